@@ -1,0 +1,85 @@
+#include "core/Stream.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vornel {
+
+std::unique_ptr<FileStream> FileStream::Open(const std::string& path, OpenMode mode) {
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case OpenMode::Read: flags |= O_RDONLY; break;
+    case OpenMode::ReadWrite: flags |= O_RDWR; break;
+    case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    }
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<FileStream>(new FileStream(fd));
+}
+
+std::unique_ptr<FileStream> FileStream::OpenOrThrow(const std::string& path, OpenMode mode) {
+    auto s = Open(path, mode);
+    if (!s) throw FileOpenError(path);
+    return s;
+}
+
+FileStream::~FileStream() { ::close(fd_); }
+
+size_t FileStream::Read(void* buf, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(pos_ + done));
+        if (r <= 0) break;
+        done += static_cast<size_t>(r);
+    }
+    pos_ += done;
+    return done;
+}
+
+size_t FileStream::Write(const void* buf, size_t n) {
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(pos_ + done));
+        if (r <= 0) break;
+        done += static_cast<size_t>(r);
+    }
+    pos_ += done;
+    return done;
+}
+
+bool FileStream::Seek(uint64_t pos) {
+    pos_ = pos;
+    return true;
+}
+
+uint64_t FileStream::Size() const {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+bool FileStream::Truncate(uint64_t length) { return ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }
+
+size_t MemoryStream::Read(void* buf, size_t n) {
+    if (pos_ >= bytes_.size()) return 0;
+    size_t k = std::min<uint64_t>(n, bytes_.size() - pos_);
+    std::memcpy(buf, bytes_.data() + pos_, k);
+    pos_ += k;
+    return k;
+}
+
+size_t MemoryStream::Write(const void* buf, size_t n) {
+    if (pos_ + n > bytes_.size()) bytes_.resize(pos_ + n);
+    std::memcpy(bytes_.data() + pos_, buf, n);
+    pos_ += n;
+    return n;
+}
+
+} // namespace vornel

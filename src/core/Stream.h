@@ -1,0 +1,80 @@
+#pragma once
+// Byte streams with 64-bit offsets: the abstract source every reader and
+// writer works on, a file on disk, and a block of memory (tests, fuzzing).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vornel {
+
+// Raised when a file cannot be opened inside a read; the callers that read
+// samples catch it, beep and change nothing.
+struct FileOpenError : std::runtime_error {
+    explicit FileOpenError(const std::string& path) : std::runtime_error("cannot open " + path), Path(path) {}
+    std::string Path;
+};
+
+class Stream {
+public:
+    virtual ~Stream() = default;
+    // Plain reads and writes: they return how many bytes moved, fewer at the end of the file.
+    virtual size_t Read(void* buf, size_t n) = 0;
+    virtual size_t Write(const void* buf, size_t n) = 0;
+    virtual bool Seek(uint64_t pos) = 0;
+    virtual uint64_t Tell() const = 0;
+    virtual uint64_t Size() const = 0;
+    virtual bool Truncate(uint64_t length) = 0;
+
+    bool Skip(uint64_t n) { return Seek(Tell() + n); }
+};
+
+enum class OpenMode {
+    Read,      // existing file, read only
+    ReadWrite, // existing file, read and write, not truncated
+    Create,    // new or emptied file, read and write
+};
+
+class FileStream : public Stream {
+public:
+    // Returns nullptr when the file cannot be opened in that mode.
+    static std::unique_ptr<FileStream> Open(const std::string& path, OpenMode mode);
+    // Like Open for reading, but raises FileOpenError on failure.
+    static std::unique_ptr<FileStream> OpenOrThrow(const std::string& path, OpenMode mode = OpenMode::Read);
+    ~FileStream() override;
+
+    size_t Read(void* buf, size_t n) override;
+    size_t Write(const void* buf, size_t n) override;
+    bool Seek(uint64_t pos) override;
+    uint64_t Tell() const override { return pos_; }
+    uint64_t Size() const override;
+    bool Truncate(uint64_t length) override;
+
+private:
+    explicit FileStream(int fd) : fd_(fd) {}
+    int fd_;
+    uint64_t pos_ = 0;
+};
+
+class MemoryStream : public Stream {
+public:
+    MemoryStream() = default;
+    explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    MemoryStream(const uint8_t* data, size_t n) : bytes_(data, data + n) {}
+
+    size_t Read(void* buf, size_t n) override;
+    size_t Write(const void* buf, size_t n) override;
+    bool Seek(uint64_t pos) override { pos_ = pos; return true; }
+    uint64_t Tell() const override { return pos_; }
+    uint64_t Size() const override { return bytes_.size(); }
+    bool Truncate(uint64_t length) override { bytes_.resize(length); return true; }
+    const std::vector<uint8_t>& Bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    uint64_t pos_ = 0;
+};
+
+} // namespace vornel
