@@ -1,0 +1,62 @@
+#pragma once
+// Test fixtures made in code: WAV files with given samples and chunks, temp
+// folders, generated signals.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vornel::test {
+
+// A chunk placed between the format chunk and the data chunk.
+struct Chunk {
+    std::string Id; // 4 characters
+    std::vector<uint8_t> Body;
+};
+
+struct WavSpec {
+    uint32_t Rate = 44100;
+    uint16_t Channels = 2;
+    uint16_t Bits = 16;
+    uint16_t Format = 1;
+    uint32_t FmtExtra = 0;                 // bytes beyond the 16 fixed ones of the format chunk
+    std::vector<Chunk> Before;             // chunks between "fmt " and "data"
+    std::vector<uint8_t> Trailer;          // bytes after the data chunk
+    int64_t DataLengthOverride = -1;       // a stored data length other than the true one
+};
+
+// Interleaved left/right samples.
+using Samples = std::vector<int16_t>;
+
+std::vector<uint8_t> WavBytes(const Samples& interleaved, const WavSpec& spec = {});
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> ReadFile(const std::string& path);
+void WriteWav(const std::string& path, const Samples& interleaved, const WavSpec& spec = {});
+
+// n stereo samples: left = f(i), right = g(i).
+template <class F, class G> Samples MakeSamples(int n, F f, G g) {
+    Samples s(2 * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        s[2 * i] = static_cast<int16_t>(f(i));
+        s[2 * i + 1] = static_cast<int16_t>(g(i));
+    }
+    return s;
+}
+// A recognisable ramp: left = i mod 30000, right = -(i mod 30000).
+Samples Ramp(int n);
+
+// A fresh empty folder under the system temp folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+} // namespace vornel::test
