@@ -210,6 +210,9 @@ public:
     void PrevView();
     void NextView();
     void GoView(int n);
+    void ShowView(); // the page of history entry ViewPos
+    // Captions of the View menu's history items, the entry before the current one first.
+    std::vector<std::string> ViewMenuCaptions() const;
 
     bool HasSelection() const { return SelStart < SelEnd; }
 };
