@@ -42,7 +42,9 @@ public:
     void SetPartner(Interpolation* right);
     void Trim();
     int16_t ValueAt(int32_t index) const;
-    bool Covers(int32_t index, int channel) const { return channel == Channel && First <= index && index <= Last; }
+    bool Covers(int32_t index, int channel) const {
+        return channel == Channel && First <= index && index <= Last;
+    }
     bool Overlaps(int32_t first, int32_t last) const { return First <= last && Last >= first; }
 };
 
@@ -161,7 +163,7 @@ public:
     bool Painting = false;
     int32_t OverlapSamples = 0;
 
-    WaveFile(); // Create
+    WaveFile();  // Create
     ~WaveFile(); // Destroy
     WaveFile(const WaveFile&) = delete;
     WaveFile& operator=(const WaveFile&) = delete;
@@ -174,8 +176,10 @@ public:
     void ReadSample(Stream* stream, int32_t index, ReadMode mode, int16_t& left, int16_t& right) const;
     void ReadRange(Stream& stream, bool applyOverlays, int32_t first, int32_t last, int16_t* buffer) const;
     void WriteRange(Stream& stream, int32_t first, int32_t last, const int16_t* buffer) const;
-    static void SeekFile(Stream& stream, uint32_t position);
-    uint32_t BytePos(int32_t index) const { return DataOffset + 4u * static_cast<uint32_t>(index); }
+    // Byte positions are 64-bit, so no sample position wraps round to the
+    // header, however long the data chunk claims to be.
+    static void SeekFile(Stream& stream, uint64_t position);
+    uint64_t BytePos(int32_t index) const { return DataOffset + 4 * static_cast<uint64_t>(index); }
     std::unique_ptr<FileStream> OpenStream(OpenMode mode = OpenMode::Read) const; // raises FileOpenError
 
     void ClearCompatBlock();
