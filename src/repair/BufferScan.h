@@ -1,0 +1,44 @@
+#pragma once
+// One scan of one buffer: the window statistics, the shape tests, the blip
+// scan and the repair of a found click inside the buffer.
+#include <cstdint>
+
+#include "repair/Declick.h"
+#include "repair/Glitch.h"
+
+namespace vornel {
+
+class BufferScan {
+public:
+    BufferScan(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, GlitchList* store,
+               bool repair)
+        : p_(p), buffer_(buffer), first_(first), last_(last), store_(store), repair_(repair) {}
+
+    int32_t ScanBuffer();
+
+private:
+    void ScanWindow(int32_t ws, int32_t we);
+    void WindowStatistics(int32_t ws, int32_t we);
+    int32_t TestPosition(int32_t i, int ch, uint8_t& upward) const;
+    int32_t ShapeTest(int32_t i, int ch, uint8_t& upward) const;
+    int32_t HillTest(int32_t i, int ch, uint8_t& upward) const;
+    void TurningPointGaps(int32_t ws, int32_t we);
+    void FindBlips(int32_t ws, int32_t we);
+    void Found(int32_t position, uint8_t upward, int ch);
+    void RepairInBuffer(int32_t position, int ch);
+
+    int32_t v(int32_t k, int ch) const { return buffer_[2 * (k - first_) + ch]; }
+    bool Followed(int ch) const { return ch == 0 ? p_.ProcessLeft : p_.ProcessRight; }
+
+    const DeclickParams& p_;
+    int16_t* buffer_;
+    int32_t first_, last_;
+    GlitchList* store_;
+    bool repair_;
+    int32_t count_ = 0;
+    int32_t meanStep_[2] = {1, 1};
+    int32_t meanLevel_[2] = {1, 1};
+    int32_t meanGap_[2] = {1, 1};
+};
+
+} // namespace vornel

@@ -1,0 +1,45 @@
+#include "repair/Clickfile.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "core/Services.h"
+#include "core/Stream.h"
+
+namespace vornel {
+
+bool SaveClickFile(const std::string& path, const GlitchList& clicks) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(clicks.Items.size() * ClickRecordBytes);
+    for (const Glitch& g : clicks.Items) {
+        const auto p = static_cast<uint32_t>(g.Position);
+        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<uint8_t>(p >> (8 * b)));
+        bytes.push_back(g.Upward);
+        bytes.push_back(g.Channel);
+    }
+    auto file = FileStream::Open(path, OpenMode::Create);
+    if (!file || file->Write(bytes.data(), bytes.size()) != bytes.size()) {
+        file.reset();
+        if (!bytes.empty()) std::remove(path.c_str()); // no half-written click file stays
+        ShowMessageText("Failed to write click file " + path, MsgKind::Error);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<GlitchList> ReadClickFile(const std::string& path) {
+    auto file = FileStream::Open(path, OpenMode::Read);
+    if (!file) {
+        ShowMessageText("Failed to open click file " + path, MsgKind::Error);
+        return nullptr;
+    }
+    auto clicks = std::make_unique<GlitchList>();
+    uint8_t r[ClickRecordBytes];
+    while (file->Read(r, ClickRecordBytes) == ClickRecordBytes) {
+        const uint32_t p = r[0] | r[1] << 8 | r[2] << 16 | static_cast<uint32_t>(r[3]) << 24;
+        clicks->Add(static_cast<int32_t>(p), r[4], r[5]);
+    }
+    return clicks;
+}
+
+} // namespace vornel

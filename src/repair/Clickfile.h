@@ -1,0 +1,23 @@
+#pragma once
+// Click files (.clk): headerless 6-byte records, one per click in list order:
+// the position as a little-endian signed 32-bit sample index, the Upward byte
+// and the Channel byte.
+#include <memory>
+#include <string>
+
+#include "repair/Glitch.h"
+
+namespace vornel {
+
+constexpr int ClickRecordBytes = 6;
+
+// Writes (creating or emptying) the click file; reports the failure and
+// returns false when the file cannot be created or fully written.
+bool SaveClickFile(const std::string& path, const GlitchList& clicks);
+
+// Reads a click file into a new list; a record equal to the one before it is
+// dropped and a trailing part record is ignored. Reports the failure and
+// returns none when the file cannot be opened.
+std::unique_ptr<GlitchList> ReadClickFile(const std::string& path);
+
+} // namespace vornel

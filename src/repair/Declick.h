@@ -1,0 +1,35 @@
+#pragma once
+// The declick parameters that steer click detection and repair, with their
+// start-up values, and the check that a scan can run with them.
+#include <cstdint>
+
+namespace vornel {
+
+enum ClickShape : int16_t { csInstantRise = 0, csSpike = 1, csStep = 2, csHill = 3, csBlip = 4 };
+
+// The working parameters of the declicker; they live as long as the program.
+struct DeclickParams {
+    int16_t WindowSize = 50;        // samples per detection window
+    int16_t ClickWidth = 6;         // longest click; for Blip a percentage of the mean turning-point gap
+    int16_t RepairWidth = 12;       // samples rebuilt around a click, half on each side
+    int16_t RelAmplitude = 600;     // percent of the mean step a disturbance must reach
+    int16_t RelOffset = 50;         // percent of the mean level a disturbance must reach
+    int16_t ClickDisplayWidth = 30; // samples selected on each side when going to a click
+    int16_t Shape = csSpike;
+    bool UseBezier = true;
+    bool IncludeUpdates = true; // Find All Clicks reads through the edit overlays
+    bool DeclickOn = true;      // the declick preview repairs what it plays
+    bool ProcessLeft = true;
+    bool ProcessRight = true;
+
+    // Sets every parameter back to its start-up value.
+    void SetDeclickDefaults() { *this = DeclickParams(); }
+};
+
+// True when a scan can run with these parameters. The windows only advance
+// when the window is longer than the click width plus three, and the shape
+// must be one of the five; otherwise the user is told (error) and false is
+// returned before anything is read.
+bool ScanParamsUsable(const DeclickParams& p);
+
+} // namespace vornel

@@ -1,0 +1,89 @@
+#include "repair/FindClicks.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/Globals.h"
+#include "core/Services.h"
+#include "core/Wavefl.h"
+#include "repair/Detect.h"
+
+namespace vornel {
+
+namespace {
+
+// One search: the file, the scan buffer and the running count.
+class ClickSearch {
+public:
+    ClickSearch(WaveFile& wave, const DeclickParams& p, Stream& file, GlitchList& clicks, bool includeUpdates,
+                bool repairInPlace)
+        : wave_(wave), p_(p), file_(file), clicks_(clicks), includeUpdates_(includeUpdates),
+          repairInPlace_(repairInPlace) {}
+
+    // Chunks overlap by the click width, so a click at a chunk edge is seen
+    // whole and, in repair mode, the next chunk re-reads the repaired tail.
+    int32_t ScanSegment(int32_t first, int32_t last) {
+        int32_t count = 0;
+        for (;;) {
+            const int32_t c = std::min(first + ScanBufferSamples - 1, last);
+            wave_.ReadRange(file_, includeUpdates_, first, c, buffer_.data());
+            if (repairInPlace_) {
+                count += ScanBuffer(p_, buffer_.data(), first, c, nullptr, true);
+                wave_.WriteRange(file_, first, c, buffer_.data());
+            } else {
+                count += ScanBuffer(p_, buffer_.data(), first, c, &clicks_, false);
+            }
+            if (c == last || !Prog.CancelFlag) return count;
+            first = c - p_.ClickWidth + 1;
+        }
+    }
+
+private:
+    WaveFile& wave_;
+    const DeclickParams& p_;
+    Stream& file_;
+    GlitchList& clicks_;
+    bool includeUpdates_, repairInPlace_;
+    std::array<int16_t, 2 * ScanBufferSamples> buffer_{};
+};
+
+} // namespace
+
+int32_t FindClicks(WaveFile& wave, const DeclickParams& p, std::unique_ptr<GlitchList>& clicks,
+                   bool includeUpdates, bool repairInPlace,
+                   const std::function<void(const std::string&)>& countText) {
+    if (wave.SelStart < 0 || wave.SelStart >= wave.SelEnd) return 0;
+    if (!ScanParamsUsable(p)) return 0;
+    std::unique_ptr<FileStream> file;
+    try {
+        file = wave.OpenStream(OpenMode::ReadWrite);
+    } catch (const FileOpenError&) {
+        UI().Beep();
+        return 0;
+    }
+    clicks = std::make_unique<GlitchList>();
+    auto show = [&](int32_t count) {
+        if (countText) countText("#Clicks Found: " + std::to_string(count));
+    };
+
+    ClickSearch search(wave, p, *file, *clicks, includeUpdates, repairInPlace);
+    const int32_t selEnd = wave.SelEnd;
+    const int64_t a = std::max(Prog.SampleRate / 4, 1);
+    const int64_t m = (static_cast<int64_t>(selEnd) - wave.SelStart + a) / a;
+    int32_t count = 0;
+    {
+        Progress progress(" Searching:");
+        for (int64_t j = 0;; ++j) {
+            show(count);
+            progress.Step(static_cast<int>((j + 1) * 100 / m));
+            const int64_t first = wave.SelStart + j * a;
+            const int32_t last = static_cast<int32_t>(std::min<int64_t>(first + a - 1, selEnd));
+            count += search.ScanSegment(static_cast<int32_t>(first), last);
+            if (last == selEnd || !Prog.CancelFlag) break;
+        }
+    }
+    show(count);
+    return count;
+}
+
+} // namespace vornel

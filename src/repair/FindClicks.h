@@ -1,0 +1,29 @@
+#pragma once
+// The search of the document's selection for clicks: quarter-second segments,
+// each read in overlapping chunks of the scan buffer's size and scanned.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "repair/Declick.h"
+#include "repair/Glitch.h"
+
+namespace vornel {
+
+class WaveFile;
+
+// Scans the selection [SelStart, SelEnd] of wave with the parameters p,
+// reading through the overlays when includeUpdates is set. Without
+// repairInPlace it replaces clicks by a new list of what it finds and returns
+// its length; with repairInPlace it rebuilds every click and writes the
+// samples straight back into the file, leaves clicks as a new empty list and
+// returns the number repaired. countText receives the "#Clicks Found: " text
+// before every segment and at the end. Without a selection of two samples,
+// with unusable parameters, or when the file cannot be opened for reading
+// and writing (a beep) it returns 0 and clicks stays as it was.
+int32_t FindClicks(WaveFile& wave, const DeclickParams& p, std::unique_ptr<GlitchList>& clicks,
+                   bool includeUpdates, bool repairInPlace,
+                   const std::function<void(const std::string&)>& countText = {});
+
+} // namespace vornel
