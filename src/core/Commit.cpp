@@ -1,0 +1,144 @@
+// Save in place: the overlays are written into the open file, oldest first, so
+// where they overlap the newest value ends up on disk, exactly as reads showed it.
+#include <algorithm>
+#include <array>
+
+#include "core/Globals.h"
+#include "core/Services.h"
+#include "core/Wavefl.h"
+
+namespace vornel {
+
+namespace {
+
+uint64_t BytePos(uint32_t dataOffset, int64_t index) {
+    return dataOffset + 4 * static_cast<uint64_t>(index);
+}
+
+int64_t Span(const Interpolation& o) {
+    return std::max<int64_t>(0, int64_t(o.Last) - o.First);
+}
+
+int Percent(int64_t done, int64_t total) {
+    return static_cast<int>(done * 100 / total);
+}
+
+bool IsSilence(const Interpolation& o, int channel) {
+    return o.Kind == KindLine && o.Channel == channel && o.FirstValue == 0 && o.LastValue == 0;
+}
+
+// A left and a right silence over the same range, one directly after the other.
+bool IsSilencePair(const Interpolation& left, const Interpolation& right) {
+    return IsSilence(left, 0) && IsSilence(right, 1) && left.First == right.First && left.Last == right.Last;
+}
+
+// A left KindSamples overlay whose right twin covers the same samples, so
+// both can go to disk as one interleaved run.
+bool HasTwin(const Interpolation& o) {
+    const Interpolation* p = o.Partner;
+    const size_t n = static_cast<size_t>(Span(o) + 1);
+    return p && o.Kind == KindSamples && p->Kind == KindSamples && p->First == o.First && p->Last == o.Last &&
+           o.Values.size() >= n && p->Values.size() >= n;
+}
+
+// Writes zero stereo samples first..last in blocks of at most BlockSamples.
+bool ZeroFill(Stream& stream, uint32_t dataOffset, int64_t first, int64_t last) {
+    static const std::array<uint8_t, 4 * BlockSamples> zeros{};
+    stream.Seek(BytePos(dataOffset, first));
+    while (first <= last) {
+        const int64_t n = std::min<int64_t>(last - first + 1, BlockSamples);
+        if (stream.Write(zeros.data(), 4 * size_t(n)) != 4 * size_t(n)) return false;
+        first += n;
+    }
+    return true;
+}
+
+// Writes a partnered pair interleaved, left then right value per sample. The
+// run is one stretch of the file, passed to the stream a block at a time.
+bool WriteTwins(Stream& stream, uint32_t dataOffset, Interpolation& o) {
+    std::array<uint8_t, 4 * BlockSamples> block;
+    stream.Seek(BytePos(dataOffset, o.First));
+    const int64_t count = Span(o) + 1;
+    for (int64_t at = 0; at < count;) {
+        const int64_t n = std::min<int64_t>(count - at, BlockSamples);
+        for (int64_t k = 0; k < n; ++k) {
+            const auto l = static_cast<uint16_t>(o.Values[at + k]),
+                       r = static_cast<uint16_t>(o.Partner->Values[at + k]);
+            block[4 * k] = static_cast<uint8_t>(l);
+            block[4 * k + 1] = static_cast<uint8_t>(l >> 8);
+            block[4 * k + 2] = static_cast<uint8_t>(r);
+            block[4 * k + 3] = static_cast<uint8_t>(r >> 8);
+        }
+        if (stream.Write(block.data(), 4 * size_t(n)) != 4 * size_t(n)) return false;
+        at += n;
+    }
+    o.Partner->Written = true;
+    return true;
+}
+
+// Writes one overlay sample by sample on its channel; a long one moves the
+// gauge and lets pending messages run every 1024 samples.
+bool CommitOverlay(Stream& stream, uint32_t dataOffset, Interpolation& o, int64_t done, int64_t total,
+                   Progress& progress) {
+    if (o.Written) return true; // already written with its left twin
+    if (HasTwin(o)) return WriteTwins(stream, dataOffset, o);
+    const bool long_ = o.Last - o.First > 2500;
+    for (int64_t i = o.First; i <= o.Last; ++i) {
+        const auto v = static_cast<uint16_t>(o.ValueAt(static_cast<int32_t>(i)));
+        const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
+        stream.Seek(BytePos(dataOffset, i) + 2 * o.Channel);
+        if (stream.Write(b, 2) != 2) return false;
+        if (long_ && (i - o.First) % 1024 == 1023) progress.Step(Percent(done + (i - o.First + 1), total));
+    }
+    return true;
+}
+
+} // namespace
+
+bool Interps::Commit(Stream& stream, uint32_t dataOffset) {
+    int64_t total = 0;
+    for (const auto& o : items_) total += Span(*o);
+    if (total == 0) total = 1;
+    bool completed = false;
+    {
+        Progress progress(" Updating:");
+        int64_t done = 0;
+        bool written = true;
+        for (size_t i = 0; written && i < items_.size() && Progress::Going();) {
+            Interpolation& o = *items_[i];
+            if (i + 1 < items_.size() && IsSilencePair(o, *items_[i + 1])) {
+                written = ZeroFill(stream, dataOffset, o.First, o.Last);
+                done += 2 * Span(o);
+                i += 2;
+            } else {
+                written = CommitOverlay(stream, dataOffset, o, done, total, progress);
+                done += Span(o);
+                i += 1;
+            }
+            progress.Step(Percent(done, total));
+        }
+        completed = written && Progress::Going();
+        if (completed) Clear();
+    }
+    RefreshDisplay();
+    return completed;
+}
+
+bool WaveFile::Save() {
+    std::unique_ptr<FileStream> stream = FileStream::Open(FileName, OpenMode::ReadWrite);
+    if (!stream) {
+        UI().Beep();
+        return false;
+    }
+    const bool completed = Overlays.Commit(*stream, DataOffset);
+    stream.reset();
+    // Commit stops short without a cancel only when the disk took fewer bytes than given.
+    if (!completed && Progress::Going()) ShowMessageText("Failed to write to " + FileName, MsgKind::Error);
+    // The overlays left by a cancelled or failed save are written again next
+    // time but can no longer be undone.
+    UndoList.clear();
+    ClearRedo();
+    return completed;
+}
+
+} // namespace vornel
