@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/Wavefl.h"
+#include "shell/Display.h"
 
 namespace vornel {
 
@@ -82,6 +83,68 @@ public:
     void RunButton(size_t index);
     // Sets every menu entry and button from the document's state; the idle handler.
     void UpdateCommandState();
+
+    // ---- Seeing the recording: view commands, display, mouse (ViewCommands.cpp, Display*.cpp) ----
+    DisplayWindow* Window = nullptr;           // the waveform widget, or none
+    int32_t ClientWidth = 0, ClientHeight = 0; // the main window's client area
+    int VScalePosition = 87;                   // `vscalebar`, 1 .. 100
+    int VOffsetPosition = 0;                   // `voffsetbar`, -100 .. 100
+    bool SelectionDragStarted = false;         // a drag went beyond 5 pixels
+    int16_t AnchorColumn = 0;                  // where the mouse button went down
+    int16_t LastColumn = 0;                    // the previous column of a selection drag
+
+    int16_t DisplayTop() const;
+    int16_t DisplayHeight() const;
+    int16_t DisplayWidth() const;
+    void FormResize(int32_t clientWidth, int32_t clientHeight);
+    // Paints the display, time scale and status text; `source` replaces the file (tests).
+    void FormPaint(Canvas& canvas, Stream* source = nullptr);
+    void PaintWave(Canvas& canvas, Stream* source = nullptr);
+    void PaintTimescale(Canvas& canvas, int32_t first, int32_t last);
+    void FindDisplayPeak(); // PeakLevel from the display cache and the Ignore options
+    void RebuildViewMenu();
+    void InvalidateColumns(int32_t a, int32_t b);
+    ClickMark CurrentClickMark() const;
+    ClickStatus CurrentClickStatus() const;
+
+    void FormMouseDown(MouseButton button, bool ctrl, int32_t x, int32_t y);
+    void FormMouseMove(bool leftHeld, bool rightHeld, int32_t x, int32_t y);
+    void FormMouseUp(MouseButton button, bool ctrl, int32_t x, int32_t y);
+    bool FormKeyDown(DisplayKey key); // true when the key was used
+
+    void StandardDetailScale1Click();
+    void SelectedSamples1Click();
+    void SelectDisplayedSamples1Click();
+    void SelectEntireFile1Click();
+    void ZoomIn1Click();
+    void ZoomOut1Click();
+    void EntireFile1Click();
+    void MaximiseVerticalScale1Click();
+    void IgnoreLeftClick();
+    void IgnoreRightClick();
+    void ResetVerticalAdjusters1Click();
+    void FrameOptClick();
+    void PreviousView1Click();
+    void NextView1Click();
+    void GoViewClick(int n); // a view-history item of the View menu
+    void BeginningofFile1Click();
+    void EndofFile1Click();
+    void NextPage1Click();
+    void PreviousPage1Click();
+    void NextFragment1Click();
+    void PreviousFragment1Click();
+    void StartofSelection1Click();
+    void EndofSelection1Click();
+    void Goto1Click();
+    void MarkRegion1Click();
+    void RetainRegion1Click();
+    void RestoreRegion1Click();
+    void SelectionDetails1Click();
+    void EditLeftClick();
+    void EditRightClick();
+    void vscalebarChange(int position);
+    void voffsetbarChange(int position);
+    void filesegbarScroll(int position); // the end of a scroll
 
     // ---- Window hooks ----
     virtual void SetCaption(const std::string& caption) { Caption = caption; }
