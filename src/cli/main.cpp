@@ -1,1 +1,80 @@
-int main() { return 0; }
+// vornel-cli: the batch tool. Finds the command named by the first argument
+// in the registry, parses its flags and runs it with console services.
+#include <cstdio>
+#include <exception>
+
+#include "cli/Command.h"
+#include "cli/ConsoleServices.h"
+
+using namespace vornel::cli;
+
+namespace {
+
+void PrintOverview(std::FILE* out) {
+    std::fputs("usage: vornel-cli COMMAND [ARGUMENTS...]\n\n"
+               "The Vornel batch tool: works on 16-bit stereo WAV files at 44100 or 48000 Hz\n"
+               "without the editor.\n\ncommands:\n",
+               out);
+    for (const Command& c : Commands()) std::fprintf(out, "  %-14s %s\n", c.Name.c_str(), c.Summary.c_str());
+    std::fputs("\nRun 'vornel-cli COMMAND --help' for what a command does and its options.\n", out);
+}
+
+int Usage(const std::string& where, const std::string& problem) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", where.c_str(), problem.c_str(), where.c_str());
+    return ExitUsage;
+}
+
+bool WantsHelp(const Args& args) {
+    for (const std::string& a : args) {
+        if (a == "--") return false;
+        if (a == "--help" || a == "-h") return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Args all(argv + 1, argv + argc);
+    if (all.empty()) {
+        PrintOverview(stderr);
+        return ExitUsage;
+    }
+    const std::string& name = all[0];
+    if (name == "--help" || name == "-h" || name == "help") {
+        const Command* topic = all.size() > 1 ? FindCommand(all[1]) : nullptr;
+        if (all.size() > 1 && !topic) return Usage("vornel-cli", "unknown command '" + all[1] + "'");
+        if (topic)
+            std::fputs(topic->Usage.c_str(), stdout);
+        else
+            PrintOverview(stdout);
+        return ExitOk;
+    }
+    if (name == "--version") {
+        std::printf("vornel-cli %s\n", VORNEL_VERSION);
+        return ExitOk;
+    }
+    const Command* command = FindCommand(name);
+    if (!command)
+        return Usage("vornel-cli", (name.rfind("-", 0) == 0 ? "unknown option " : "unknown command ") + name);
+
+    const Args args(all.begin() + 1, all.end());
+    const std::string where = "vornel-cli " + command->Name;
+    if (WantsHelp(args)) {
+        std::fputs(command->Usage.c_str(), stdout);
+        return ExitOk;
+    }
+    ConsoleServices console;
+    try {
+        const Options options(args, command->Flags);
+        console.AssumeYes = options.Has(YesFlag.Name);
+        const int result = command->Run(options);
+        std::fflush(stdout);
+        return ConsoleServices::Interrupted() ? ExitInterrupted : result;
+    } catch (const UsageError& e) {
+        return Usage(where, e.what());
+    } catch (const std::exception& e) {
+        console.ShowMessage(e.what(), vornel::MsgKind::Error);
+        return ExitFailed;
+    }
+}
