@@ -1,0 +1,84 @@
+#pragma once
+// The settings file VORNEL.DAT: where it lives, and the [Options], [Colours],
+// [Startpos], [Files] and [Shortcut] sections with their defaults and checks.
+// The preset and macro stores use the same file through OpenSettings.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Settings.h"
+#include "shell/Ini.h"
+
+namespace vornel {
+
+// The folder of the program; VORNEL.DAT lives there when it is writable.
+void SetProgramFolder(const std::string& dir);
+// VORNEL_CONFIG_DIR when set; else the program's folder when writable; else
+// $XDG_CONFIG_HOME/vornel (default ~/.config/vornel), created when missing.
+std::string SettingsFolder();
+std::string SettingsPath();
+// Loads the settings file (a missing one reads as empty).
+IniFile OpenSettings();
+// Writes the file, reporting a failure to the user.
+bool SaveSettings(const IniFile& ini);
+
+// The 14 colours: key and the name the Options dialog shows, in array order.
+struct ColourName {
+    const char* Key;
+    const char* Shown;
+};
+extern const std::array<ColourName, ColourCount> ColourNames;
+
+// [Options] and [Colours] into s, with defaults for missing or unusable values.
+void ReadOptionsFrom(const IniText& ini, Settings& s);
+// Erases [Options] and [Colours] and writes every key in order.
+void WriteOptionsTo(IniText& ini, const Settings& s);
+// A non-empty wavdir becomes the current directory and a non-empty tmpdir must
+// be an existing folder (else it is emptied); failures are reported as errors.
+void CheckFolders(Settings& s);
+bool FolderExists(const std::string& path);
+
+// [Startpos]: the window's place; without a usable top the window starts maximised.
+struct WindowPlacement {
+    bool Maximised = true;
+    int32_t Top = 0, Left = 0, Height = 0, Width = 0;
+};
+WindowPlacement ReadStartpos(const IniText& ini);
+// A maximised window erases the section, otherwise the four values are written.
+void WriteStartpos(IniText& ini, const WindowPlacement& place);
+
+// [Files]: up to nine recent paths, most recent first.
+constexpr int MaxRecentFiles = 9;
+std::vector<std::string> ReadRecentFiles(const IniText& ini);
+// Moves or enters path at file1, pushing the others down; key 9 drops out.
+void AddRecentFileTo(IniText& ini, const std::string& path);
+// The File menu entry of recent file n (from 1): "&n: path", and back.
+std::string RecentFileCaption(int n, const std::string& path);
+std::string RecentFilePath(const std::string& caption);
+
+} // namespace vornel
+
+namespace vornel {
+
+// Shortcut texts: "Shift+", "Ctrl+", "Alt+" (in this order, those that apply)
+// and a key name; "" is no shortcut.
+const std::vector<std::string>& ShortcutKeyNames(); // every key name a shortcut may end in
+// The text in its stored form, the modifiers put in order; none when it names no key.
+std::optional<std::string> NormaliseShortcut(std::string_view text);
+
+// [Shortcut]: "sc1", "sc2", ... holding "Menu | Item~Shortcut".
+struct ShortcutLine {
+    std::string Path;
+    std::string Shortcut;
+};
+// Split at the first "~"; none without one or with an unusable shortcut text.
+std::optional<ShortcutLine> ParseShortcutLine(std::string_view value);
+// Read until the first missing or empty key; unusable values are skipped.
+std::vector<ShortcutLine> ReadShortcutsFrom(const IniText& ini);
+// Erases [Shortcut] and writes the lines numbered from 1.
+void WriteShortcutsTo(IniText& ini, const std::vector<ShortcutLine>& lines);
+
+} // namespace vornel

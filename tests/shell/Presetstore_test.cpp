@@ -1,0 +1,130 @@
+#include "shell/Presetstore.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+#include "shell/Setstore.h"
+#include "support/ScriptedServices.h"
+#include "support/WavFixture.h"
+
+namespace vornel {
+namespace {
+
+// Every test works on its own settings file.
+class Presetstore : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("VORNEL_CONFIG_DIR", dir.Path().c_str(), 1); }
+    void TearDown() override { ::unsetenv("VORNEL_CONFIG_DIR"); }
+    std::string Stored(int n) {
+        return OpenSettings().ReadString("Declick", "preset" + std::to_string(n), "");
+    }
+    test::TempDir dir;
+    test::ScriptedServices ui;
+};
+
+TEST_F(Presetstore, ParsesAndFormatsTheStoredText) {
+    const auto p = ParseClickPreset("100/14/30/45/1800/100/3/Severe LP Clicks");
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->SameValues(FactoryClickPresets()[0]));
+    EXPECT_EQ(p->Name, "Severe LP Clicks");
+    EXPECT_EQ(FormatClickPreset(*p), "100/14/30/45/1800/100/3/Severe LP Clicks");
+
+    const auto slash = ParseClickPreset("1/2/3/4/5/6/0/A/B 33/45");
+    ASSERT_TRUE(slash);
+    EXPECT_EQ(slash->Name, "A/B 33/45");
+
+    const auto shortText = ParseClickPreset("7/8/Only two");
+    ASSERT_TRUE(shortText);
+    EXPECT_EQ(shortText->WindowSize, 7);
+    EXPECT_EQ(shortText->ClickWidth, 8);
+    EXPECT_EQ(shortText->RepairWidth, -1);
+    EXPECT_EQ(shortText->Shape, -1);
+    EXPECT_EQ(shortText->Name, "Only two");
+
+    EXPECT_FALSE(ParseClickPreset("1/x/3/4/5/6/0/Bad"));
+    EXPECT_FALSE(ParseClickPreset("1//3/4/5/6/0/Empty"));
+    EXPECT_FALSE(ParseClickPreset("1/99999/3/4/5/6/0/Too big"));
+
+    const auto longName = ParseClickPreset("1/2/3/4/5/6/0/" + std::string(3000, 'n'));
+    ASSERT_TRUE(longName);
+    // The text after the first "/" is cut to 1000 characters; 12 of them are the other fields.
+    EXPECT_EQ(longName->Name.size(), 988u);
+}
+
+TEST_F(Presetstore, AnEmptySectionGivesTheFactoryPresetsAndWritesThem) {
+    ClickPresetList presets;
+    ReadClickPresets(presets);
+    ASSERT_EQ(presets.size(), 8u);
+    EXPECT_EQ(presets[7].Name, "Tiny Ticks (3)");
+    EXPECT_EQ(Stored(1), "100/14/30/45/1800/100/3/Severe LP Clicks");
+    EXPECT_EQ(Stored(8), "50/25/30/30/250/0/4/Tiny Ticks (3)");
+    EXPECT_TRUE(ui.Questions.empty());
+}
+
+TEST_F(Presetstore, ReadingStopsAtAGapAndSkipsUnusableValues) {
+    IniFile ini = OpenSettings();
+    ini.WriteString("Declick", "preset1", "10/2/4/5/100/0/1/One");
+    ini.WriteString("Declick", "preset2", "junk/2/4/5/100/0/1/Bad");
+    ini.WriteString("Declick", "preset3", "10/2/4/5/100/0/1/Three");
+    ini.WriteString("Declick", "preset5", "10/2/4/5/100/0/1/Five");
+    ASSERT_TRUE(ini.Save());
+    ClickPresetList presets;
+    ReadClickPresets(presets);
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0].Name, "One");
+    EXPECT_EQ(presets[1].Name, "Three");
+    WriteClickPresets(presets);
+    EXPECT_EQ(Stored(2), "10/2/4/5/100/0/1/Three");
+    EXPECT_EQ(Stored(3), "");
+}
+
+TEST_F(Presetstore, AddingAsksBeforeOverwritingAndKeepsThePlace) {
+    ClickPresetList presets = {{10, 2, 4, 5, 100, 0, 1, "A"}, {20, 2, 4, 5, 100, 0, 1, "B"}};
+    AddClickPreset(presets, {10, 2, 4, 5, 100, 0, 1, "A"});
+    EXPECT_TRUE(ui.Questions.empty());
+    EXPECT_EQ(presets.size(), 2u);
+
+    ui.Answers = {Answer::Cancel};
+    AddClickPreset(presets, {99, 2, 4, 5, 100, 0, 1, "A"});
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(ui.Questions[0], "Overwrite existing preset 'A'?");
+    EXPECT_EQ(presets[0].WindowSize, 10);
+
+    ui.Answers = {Answer::Ok};
+    AddClickPreset(presets, {99, 2, 4, 5, 100, 0, 1, "A"});
+    EXPECT_EQ(presets[0].WindowSize, 99);
+    EXPECT_EQ(presets[0].Name, "A");
+
+    AddClickPreset(presets, {30, 2, 4, 5, 100, 0, 1, "a"}); // names compare exactly
+    EXPECT_EQ(presets.size(), 3u);
+    EXPECT_EQ(presets[2].Name, "a");
+}
+
+TEST_F(Presetstore, DeleteRemovesTheLastOfAName) {
+    ClickPresetList presets = {
+        {1, 2, 4, 5, 100, 0, 1, "A"}, {2, 2, 4, 5, 100, 0, 1, "B"}, {3, 2, 4, 5, 100, 0, 1, "A"}};
+    DelClickPreset(presets, "A");
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0].WindowSize, 1);
+    DelClickPreset(presets, "missing");
+    EXPECT_EQ(presets.size(), 2u);
+}
+
+TEST_F(Presetstore, RestoringAsksOnlyForChangedFactoryPresetsAndKeepsUserOnes) {
+    ClickPresetList presets = FactoryClickPresets();
+    presets[2].WindowSize = 150;
+    presets.push_back({10, 2, 4, 5, 100, 0, 1, "Mine"});
+    presets.erase(presets.begin() + 5); // "Tiny Ticks (1)" deleted
+    ui.Answers = {Answer::Ok};
+    SetDefaultClickPresets(presets);
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(ui.Questions[0], "Overwrite existing preset 'Mild LP Clicks (2)'?");
+    ASSERT_EQ(presets.size(), 9u);
+    EXPECT_EQ(presets[2].WindowSize, 200);
+    EXPECT_EQ(presets[7].Name, "Mine");
+    EXPECT_EQ(presets[8].Name, "Tiny Ticks (1)");
+    EXPECT_EQ(Stored(8), "10/2/4/5/100/0/1/Mine");
+}
+
+} // namespace
+} // namespace vornel
