@@ -57,9 +57,10 @@ bool WriteZeros(Stream& stream, uint64_t n) {
     return true;
 }
 
+// Deletes a file this writer made; a device or folder of that name is left alone.
 void RemoveFile(const std::string& path) {
     std::error_code ec;
-    fs::remove(path, ec);
+    if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
 }
 
 } // namespace
