@@ -16,10 +16,11 @@ using Handler = void (Editor::*)();
 
 // When a command is enabled; each value names the condition it stands for.
 enum class When : uint8_t {
-    Untouched,   // left alone by the refresh: enabled while it has a handler
+    Untouched, // left alone by the refresh: enabled while it has a handler
     Always,
     NotRecording,
-    Undo,        // also the Save commands, whose state is Prog.SaveEnabled
+    Save, // undo; the state itself is Prog.SaveEnabled, which editing commands set at once
+    Undo,
     Redo,
     Document,
     Selection,
@@ -59,7 +60,7 @@ struct MenuEntry {
 };
 
 struct ButtonEntry {
-    int Row;             // 1 or 2
+    int Row; // 1 or 2
     const char* Name;
     const char* Hint;
     const char* Command; // menu path of the command it runs; "" for a macro button
@@ -83,6 +84,7 @@ std::string MenuPath(const MenuEntry& entry);
 // skipping separators.
 void ForEachMenuCommand(const std::function<void(const std::string& path, size_t index)>& callback);
 // The table index of the entry a path names (the last one when several match).
-std::optional<size_t> FindMenuCommand(const std::string& path, std::span<const MenuEntry> table = MenuTable());
+std::optional<size_t> FindMenuCommand(const std::string& path,
+                                      std::span<const MenuEntry> table = MenuTable());
 
 } // namespace vornel

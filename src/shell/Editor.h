@@ -42,6 +42,9 @@ public:
     bool HavePlayDevice = false;
     bool HaveRecordDevice = false;
     std::array<bool, 12> MacroDefined{}; // slot n-1 holds macro n (F1 .. F12)
+    // The click list as the command-state refresh sees it.
+    size_t ClickCount() const { return 0; }
+    bool HasCurrentClick() const { return false; }
 
     // `params`: the command-line parameters without the program name.
     void FormCreate(const std::vector<std::string>& params);
@@ -71,11 +74,12 @@ public:
     void TruncateExtraData1Click();
 
     // ---- Menu entries and buttons (Commands.h, CommandState.cpp) ----
-    std::vector<ItemState> Items;     // one per entry of MenuTable(), in table order
-    std::vector<bool> ButtonsEnabled; // one per entry of ButtonTable()
+    std::vector<ItemState> Items;              // one per entry of MenuTable(), in table order
+    std::array<bool, 12> MacroButtonsEnabled{}; // MacroButton1 .. MacroButton12
 
     std::optional<size_t> ItemIndex(const std::string& name) const;
     bool ItemEnabled(size_t index) const;
+    bool ButtonEnabled(size_t index) const; // a button is enabled with its command
     bool Checked(const std::string& name) const;
     void SetChecked(const std::string& name, bool checked);
     // Activates an entry exactly as a menu choice: a disabled entry does nothing.

@@ -1,0 +1,322 @@
+#include "shell/Commands.h"
+
+#include "shell/Editor.h"
+
+namespace vornel {
+
+namespace {
+
+constexpr const char* File = "&File";
+constexpr const char* Edit = "&Edit";
+constexpr const char* MarkersMenu = "&Markers";
+constexpr const char* Blocks = "&Blocks";
+constexpr const char* View = "&View";
+constexpr const char* Position = "&Position";
+constexpr const char* Declicking = "&Declicking";
+constexpr const char* Effects = "&Other Effects";
+constexpr const char* CuesMenu = "&Cue Points";
+constexpr const char* Help = "&Help";
+
+constexpr const char* const captions[] = {File,     Edit,       MarkersMenu, Blocks,   View,
+                                          Position, Declicking, Effects,     CuesMenu, Help};
+
+using enum When;
+constexpr Check None = Check::None, On = Check::On, Off = Check::Off;
+
+constexpr MenuEntry Sep(const char* menu) {
+    return {menu, "", "-", "", None, Untouched, nullptr};
+}
+
+// Each command's handler is the Editor method named after its item; the
+// handler column is filled in as the commands are built.
+const MenuEntry table[] = {
+    {File, "Open1", "Open WAV File...", "Ctrl+O", None, NotRecording, &Editor::OpenBtnClick},
+    {File, "Save1", "Save", "Ctrl+S", None, Save, &Editor::Save1Click},
+    {File, "SaveAs1", "Save As...", "", None, Document, &Editor::SaveAs1Click},
+    {File, "SaveSelectedSamples1", "Save Selected Samples...", "", None, Selection,
+     &Editor::SaveSelectedSamples1Click},
+    Sep(File),
+    {File, "TruncateExtraData1", "Truncate Extra Data", "", None, Document, &Editor::TruncateExtraData1Click},
+    Sep(File),
+    {File, "OutputSelection1", "Output (Play) Selection", "O", None, SelectionPlayDevice, nullptr},
+    {File, "OutputSelectionWithContext1", "Play Selection With Context", "P", None, SelectionPlayDevice,
+     nullptr},
+    {File, "PlayContextMinusSelection1", "Play Context Around Selection", "A", None, SelectionPlayDevice,
+     nullptr},
+    {File, "KillOutput1", "Kill (Stop) Output", "K", None, PlayingOrRecording, nullptr},
+    {File, "PlayLeft", "Play Left Channel", "", On, Document, nullptr},
+    {File, "PlayRight", "Play Right Channel", "", On, Document, nullptr},
+    {File, "Record1", "Input (Record) New WAV File", "I", None, RecordDevice, nullptr},
+    Sep(File),
+    {File, "Options2", "Options...", "", None, Untouched, nullptr},
+    {File, "Macros1", "Macros...", "", None, Untouched, nullptr},
+    Sep(File),
+    {File, "Exit1", "Exit", "Alt+F4", None, Untouched, &Editor::Exit1Click},
+    Sep(File),
+
+    {Edit, "Undo1", "Undo", "Ctrl+Del", None, Undo, &Editor::Undo1Click},
+    {Edit, "Redo1", "Redo", "Ctrl+Ins", None, Redo, &Editor::Redo1Click},
+    Sep(Edit),
+    {Edit, "InterpLeft", "Interpolate Left", "Ctrl+L", None, Selection, nullptr},
+    {Edit, "InterpRight", "Interpolate Right", "Ctrl+R", None, Selection, nullptr},
+    {Edit, "InterpBoth", "Interpolate Both", "", None, Selection, nullptr},
+    {Edit, "BezierLeft1", "Bezier Interpolate Left", "L", None, Selection, nullptr},
+    {Edit, "BezierRight1", "Bezier Interpolate Right", "R", None, Selection, nullptr},
+    {Edit, "BezierInterpolateBoth1", "Bezier Interpolate Both", "B", None, Selection, nullptr},
+    {Edit, "Silence1", "Silence", "", None, Selection, nullptr},
+    Sep(Edit),
+    {Edit, "FadeIn1", "Fade In", "Shift+I", None, Selection, nullptr},
+    {Edit, "FadeOut1", "Fade Out", "Shift+O", None, Selection, nullptr},
+    Sep(Edit),
+    {Edit, "MarkforDeletion1", "Mark Selection for Deletion", "", None, Selection, nullptr},
+    {Edit, "ClearDeletionMarks1", "Clear Deletion Mark(s)", "", None, DeletionsSelection, nullptr},
+    {Edit, "InsertSilence1", "Add Silence Insertion Mark", "", None, StartMark, nullptr},
+    {Edit, "RemoveSilence", "Remove Silence Insertion Mark(s)", "", None, InsertionsSelection, nullptr},
+    {Edit, "ExecuteDeletions1", "Execute Deletions/Insertions", "", None, DeletionsOrInsertions, nullptr},
+    Sep(Edit),
+    {Edit, "SmoothSelection1", "Smooth Abrasion", "Ctrl+A", None, Selection, nullptr},
+    Sep(Edit),
+    {Edit, "EditLeft", "Edit Left", "", On, Document, nullptr},
+    {Edit, "EditRight", "Edit Right", "", On, Document, nullptr},
+    Sep(Edit),
+    {Edit, "RedrawWaveMode", "Redraw Wave Mode", "W", Off, Document, nullptr},
+    Sep(Edit),
+    {Edit, "ReplaceFromFile1", "Replace From File...", "", None, SelectionNoUndo, nullptr},
+
+    {MarkersMenu, "GotoFirstMarker1", "Goto First Marker", "Shift+F", None, Markers, nullptr},
+    {MarkersMenu, "GotoNextMarker1", "Goto Next Marker", "Shift+N", None, Markers, nullptr},
+    {MarkersMenu, "ClearPlaybackMarkers1", "Clear Markers in Selection", "Shift+Ctrl+M", None,
+     MarkersSelection, nullptr},
+    {MarkersMenu, "ClearAllMarkers1", "Clear All Markers", "", None, Markers, nullptr},
+    Sep(MarkersMenu),
+    {MarkersMenu, "SaveMarkersinFile1", "Save Markers in File...", "", None, Markers, nullptr},
+    {MarkersMenu, "LoadMarkersfromFile1", "Load Markers from File...", "", None, Document, nullptr},
+
+    {Blocks, "CopyPrecedingBlock1", "Copy Preceding Block (Left)", "", None, Selection, nullptr},
+    {Blocks, "CopyPrecedingBlockRight1", "Copy Preceding Block (Right)", "", None, Selection, nullptr},
+    Sep(Blocks),
+    {Blocks, "CopyLefttoRight1", "Copy Left to Right", "", None, Selection, nullptr},
+    {Blocks, "CopyRighttoLeft1", "Copy Right to Left", "", None, Selection, nullptr},
+    Sep(Blocks),
+    {Blocks, "SetCompatibleBlockParams1", "Set Compatible Block Params...", "", None, Always, nullptr},
+    {Blocks, "ResetCompatibleBlock1", "Reset Compatible Block", "", None, Compatible, nullptr},
+    {Blocks, "FindCompatibleBlock1", "Find Compatible Block", "Ctrl+B", None, Selection, nullptr},
+    {Blocks, "CopyCompatibleBlock1", "Copy Compatible Block (Left)", "", None, Compatible, nullptr},
+    {Blocks, "CopyCompatibleBlockRight1", "Copy Compatible Block (Right)", "", None, Compatible, nullptr},
+    Sep(Blocks),
+    {Blocks, "SetupOverlayBlock", "Setup Overlay Block", "Shift+Ctrl+O", None, Selection, nullptr},
+    {Blocks, "DiscardOverlayBlock", "Discard Overlay Block", "Shift+Ctrl+D", None, Overlay, nullptr},
+    {Blocks, "BackbyBlockWidth", "Back by Block Width", "", None, Overlay, nullptr},
+    {Blocks, "ForwardbyBlockWidth", "Forward by Block Width", "", None, Overlay, nullptr},
+    {Blocks, "BackOneSample", "Back One Sample", "Shift+Ctrl+Left", None, Overlay, nullptr},
+    {Blocks, "ForwardOneSample", "Forward One Sample", "Shift+Ctrl+Right", None, Overlay, nullptr},
+    {Blocks, "CopyOverlayLeft", "Copy Overlay (Left)", "", None, Overlay, nullptr},
+    {Blocks, "CopyOverlayRight", "Copy Overlay (Right)", "", None, Overlay, nullptr},
+    {Blocks, "ReselectOriginalBlock", "Reselect Original Block", "Shift+Ctrl+R", None, Overlay, nullptr},
+    Sep(Blocks),
+    {Blocks, "SmoothEdges", "Smooth Edges After Copying", "", On, Document, nullptr},
+
+    {View, "StandardDetailScale1", "Standard Detail Scale", "D", None, Document, nullptr},
+    {View, "SelectedSamples1", "Selected Samples", "S", None, Selection, nullptr},
+    {View, "SelectDisplayedSamples1", "Select Displayed Samples", "Y", None, Document, nullptr},
+    {View, "SelectEntireFile1", "Select Entire File", "Ctrl+E", None, Document, nullptr},
+    {View, "ZoomIn1", "Zoom In", "Down", None, Document, nullptr},
+    {View, "ZoomOut1", "Zoom Out", "Up", None, Document, nullptr},
+    {View, "EntireFile1", "Entire File", "E", None, Document, nullptr},
+    Sep(View),
+    {View, "MaximiseVerticalScale1", "Maximise Amplitude", "X", On, Document, nullptr},
+    {View, "IgnoreLeft", "Ignore Left in Maximise", "", Off, Document, nullptr},
+    {View, "IgnoreRight", "Ignore Right in Maximise", "", Off, Document, nullptr},
+    {View, "ResetVerticalAdjusters1", "Reset Vertical Adjusters", "Ctrl+V", None, Document, nullptr},
+    Sep(View),
+    {View, "FrameOpt", "Use Frames in Times", "", Off, Always, nullptr},
+    Sep(View),
+    {View, "PreviousView1", "Previous View", "Ctrl+Left", None, Views, nullptr},
+    {View, "NextView1", "Next View", "Ctrl+Right", None, Views, nullptr},
+
+    {Position, "BeginningofFile1", "Beginning of File", "Home", None, Document, nullptr},
+    {Position, "EndofFile1", "End of File", "End", None, Document, nullptr},
+    {Position, "NextPage1", "Next Page", "PgDn", None, Document, nullptr},
+    {Position, "PreviousPage1", "Previous Page", "PgUp", None, Document, nullptr},
+    {Position, "NextFragment1", "Next Fragment", "Right", None, Document, nullptr},
+    {Position, "PreviousFragment1", "Previous Fragment", "Left", None, Document, nullptr},
+    Sep(Position),
+    {Position, "StartofSelection1", "Start of Selection", "T", None, Selection, nullptr},
+    {Position, "EndofSelection1", "End of Selection", "Z", None, Selection, nullptr},
+    Sep(Position),
+    {Position, "Goto1", "Goto Position...", "G", None, Document, nullptr},
+    {Position, "MarkRegion1", "Mark Region...", "M", None, Document, nullptr},
+    Sep(Position),
+    {Position, "RetainRegion1", "Remember Selection", "Shift+R", None, Selection, nullptr},
+    {Position, "RestoreRegion1", "Reinstate Selection", "Shift+S", None, Remembered, nullptr},
+    Sep(Position),
+    {Position, "SelectionDetails1", "Selection Details...", "", None, Selection, nullptr},
+
+    {Declicking, "Set1", "Set Declick Parameters...", "Ctrl+D", None, Document, nullptr},
+    Sep(Declicking),
+    {Declicking, "FindAllClicks1", "Find All Clicks", "Ctrl+F", None, Selection, nullptr},
+    {Declicking, "ClearStoredClicks1", "Clear Stored Clicks", "", None, Clicks, nullptr},
+    Sep(Declicking),
+    {Declicking, "FindNextClick1", "Goto Next Click", "N", None, Clicks, nullptr},
+    {Declicking, "GotoPreviousClick1", "Goto Previous Click", "V", None, Clicks, nullptr},
+    {Declicking, "GotoSpecificClick1", "Goto Specific Click...", "C", None, Clicks, nullptr},
+    Sep(Declicking),
+    {Declicking, "RemoveCurrentClick1", "Remove Current Click", "Ctrl+X", None, CurrentClick, nullptr},
+    {Declicking, "RemoveAllClicks1", "Remove All Clicks", "Shift+Ctrl+X", None, Clicks, nullptr},
+    Sep(Declicking),
+    {Declicking, "FindandRemoveAllClicks1", "Find and Remove All Clicks", "Shift+Ctrl+A", None,
+     SelectionNoUndo, nullptr},
+    Sep(Declicking),
+    {Declicking, "SaveClicksinFile1", "Save Clicks in File...", "", None, Clicks, nullptr},
+    {Declicking, "LoadClicksfromFile1", "Load Clicks from File...", "", None, Document, nullptr},
+    Sep(Declicking),
+    {Declicking, "DeclickPreview1", "Declick Preview", "Ctrl+P", None, Selection, nullptr},
+
+    {Effects, "Normalize1", "Normalise (With Undo)", "", None, Selection, nullptr},
+    {Effects, "NormalizedirectOverwrite1", "Normalise (Direct Overwrite)", "", None, SelectionNoUndo,
+     nullptr},
+    Sep(Effects),
+    {Effects, "Compress1", "Compress (With Undo)", "", None, Selection, nullptr},
+    {Effects, "CompressDirectOverwrite1", "Compress (Direct Overwrite)", "", None, SelectionNoUndo, nullptr},
+    Sep(Effects),
+    {Effects, "CompressPreview1", "Compress Preview", "", None, Selection, nullptr},
+    Sep(Effects),
+    {Effects, "EqualiseWithUndo1", "Equalise (With Undo)", "", None, Selection, nullptr},
+    {Effects, "EqualiseDirectOverwrite1", "Equalise (Direct Overwrite)", "", None, SelectionNoUndo, nullptr},
+    Sep(Effects),
+    {Effects, "EqualisePreview1", "Equalise Preview", "", None, Selection, nullptr},
+
+    {CuesMenu, "AddCue1", "Add Cue Point...", "Ctrl+Q", None, StartMark, nullptr},
+    {CuesMenu, "RemoveDAOCuePoints1", "Delete Cue Point(s)", "Shift+Ctrl+Q", None, CuesSelection, nullptr},
+    {CuesMenu, "GotoCuePoint1", "Goto Cue Point...", "Q", None, Cues, nullptr},
+    Sep(CuesMenu),
+    {CuesMenu, "CreateDAOCueSheet1", "Write Cue Sheet...", "", None, Document, nullptr},
+    {CuesMenu, "ReadDAOCueSheet1", "Read Cue Sheet...", "", None, Document, nullptr},
+    Sep(CuesMenu),
+    {CuesMenu, "SplitTracks1", "Split Tracks...", "", None, Document, nullptr},
+
+    {Help, "Contents1", "Contents", "", None, Untouched, &Editor::Contents1Click},
+    Sep(Help),
+    {Help, "About1", "About...", "", None, Untouched, &Editor::About1Click},
+};
+
+// Left to right; a button runs the command of its menu path and is enabled with it.
+const ButtonEntry buttons[] = {
+    {1, "OpenBtn", "Open WAV File", "File | Open WAV File...", "open", 0, nullptr},
+    {1, "SaveBtn", "Save Updates", "File | Save", "save", 0, nullptr},
+    {1, "BeginFileBtn", "Beginning of File", "Position | Beginning of File", "begin", 0, nullptr},
+    {1, "PrevPageBtn", "Previous Page", "Position | Previous Page", "prevpage", 0, nullptr},
+    {1, "PrevFragBtn", "Previous Fragment", "Position | Previous Fragment", "prevfrag", 0, nullptr},
+    {1, "NextFragBtn", "Next Fragment", "Position | Next Fragment", "nextfrag", 0, nullptr},
+    {1, "NextPageBtn", "Next Page", "Position | Next Page", "nextpage", 0, nullptr},
+    {1, "EndFileBtn", "End of File", "Position | End of File", "end", 0, nullptr},
+    {1, "zoominbtn", "Zoom In", "View | Zoom In", "zoomin", 0, nullptr},
+    {1, "zoomoutbtn", "Zoom Out", "View | Zoom Out", "zoomout", 0, nullptr},
+    {1, "ShowSelBtn", "Show Selected Samples", "View | Selected Samples", "showsel", 0, nullptr},
+    {1, "SelectDispBtn", "Select Displayed Samples", "View | Select Displayed Samples", "selectdisp", 0,
+     nullptr},
+    {1, "startselbtn", "Goto Start of Selection", "Position | Start of Selection", "startsel", 0, nullptr},
+    {1, "endselbtn", "Goto End of Selection", "Position | End of Selection", "endsel", 0, nullptr},
+    {1, "markrgnbtn", "Mark Region", "Position | Mark Region...", "markrgn", 0, nullptr},
+    {1, "QuickHorzBtn", "Standard Samples Per Page for Detail Display", "View | Standard Detail Scale",
+     "detail", 0, nullptr},
+    {1, "EntireFileBtn", "Show Entire File", "View | Entire File", "entire", 0, nullptr},
+    {1, "MaxAmplitudeBtn", "Toggle Maximise Amplitude Display", "View | Maximise Amplitude", "maxamp", 0,
+     nullptr},
+    {1, "nextviewbtn", "Next View", "View | Next View", "nextview", 0, nullptr},
+    {1, "prevviewbtn", "Previous View", "View | Previous View", "prevview", 0, nullptr},
+    {1, "rememberbtn", "Remember Selection", "Position | Remember Selection", "remember", 0, nullptr},
+    {1, "reinstatebtn", "Reinstate Selection", "Position | Reinstate Selection", "reinstate", 0, nullptr},
+    {1, "addcuebtn", "Add Cue Point", "Cue Points | Add Cue Point...", "addcue", 0, nullptr},
+    {1, "delcuebtn", "Delete Cue Point(s)", "Cue Points | Delete Cue Point(s)", "delcue", 0, nullptr},
+    {1, "gotocuebtn", "Goto Cue Point", "Cue Points | Goto Cue Point...", "gotocue", 0, nullptr},
+    {1, "MacroButton1", "Execute Macro 1", "", "F1", 1, nullptr},
+    {1, "MacroButton2", "Execute Macro 2", "", "F2", 2, nullptr},
+    {1, "MacroButton3", "Execute Macro 3", "", "F3", 3, nullptr},
+    {1, "MacroButton4", "Execute Macro 4", "", "F4", 4, nullptr},
+    {1, "MacroButton5", "Execute Macro 5", "", "F5", 5, nullptr},
+    {1, "MacroButton6", "Execute Macro 6", "", "F6", 6, nullptr},
+
+    {2, "PlaySelectionBtn", "Play Selected Samples", "File | Output (Play) Selection", "play", 0, nullptr},
+    {2, "playcontextbtn", "Play Selected Samples Plus Surrounding Context",
+     "File | Play Selection With Context", "playcontext", 0, nullptr},
+    {2, "StopPlayBtn", "Stop Playback/Record", "File | Kill (Stop) Output", "stop", 0, nullptr},
+    {2, "recordbtn", "Record New WAV File", "File | Input (Record) New WAV File", "record", 0, nullptr},
+    {2, "clearmkrbtn", "Delete Marker(s)", "Markers | Clear Markers in Selection", "clearmkr", 0, nullptr},
+    {2, "bezierleftbtn", "Bezier Interpolate (Left Channel)", "Edit | Bezier Interpolate Left", "bezierleft",
+     0, nullptr},
+    {2, "bezierrightbtn", "Bezier Interpolate (Right Channel)", "Edit | Bezier Interpolate Right",
+     "bezierright", 0, nullptr},
+    {2, "linearleftbtn", "Linear Interpolate (Left Channel)", "Edit | Interpolate Left", "linearleft", 0,
+     nullptr},
+    {2, "linearrightbtn", "Linear Interpolate (Right Channel)", "Edit | Interpolate Right", "linearright", 0,
+     nullptr},
+    {2, "redrawbtn", "Toggle Redraw Wave Mode", "Edit | Redraw Wave Mode", "redraw", 0, nullptr},
+    {2, "findblockbtn", "Find Compatible Block", "Blocks | Find Compatible Block", "findblock", 0, nullptr},
+    {2, "setovlbtn", "Setup Overlay Block", "Blocks | Setup Overlay Block", "setovl", 0, nullptr},
+    {2, "delovlbtn", "Discard Overlay Block", "Blocks | Discard Overlay Block", "delovl", 0, nullptr},
+    {2, "reselovlbtn", "Reselect Original Overlay Block", "Blocks | Reselect Original Block", "reselovl", 0,
+     nullptr},
+    {2, "back1btn", "Move Overlay Back One Sample", "Blocks | Back One Sample", "back1", 0, nullptr},
+    {2, "fwd1btn", "Move Overlay Forward One Sample", "Blocks | Forward One Sample", "fwd1", 0, nullptr},
+    {2, "clickparambtn", "Set Declicking Parameters", "Declicking | Set Declick Parameters...", "clickparam",
+     0, nullptr},
+    {2, "findclicksbtn", "Find Clicks in Selection", "Declicking | Find All Clicks", "findclicks", 0,
+     nullptr},
+    {2, "remallclksbtn", "Remove All Found Clicks", "Declicking | Remove All Clicks", "remallclks", 0,
+     nullptr},
+    {2, "nextclickbtn", "Goto Next Click", "Declicking | Goto Next Click", "nextclick", 0, nullptr},
+    {2, "prevclickbtn", "Goto Previous Click", "Declicking | Goto Previous Click", "prevclick", 0, nullptr},
+    {2, "remclickbtn", "Remove Current Click", "Declicking | Remove Current Click", "remclick", 0, nullptr},
+    {2, "clickpreviewbtn", "Declick Preview", "Declicking | Declick Preview", "clickpreview", 0, nullptr},
+    {2, "undobtn", "Undo Last Change", "Edit | Undo", "undo", 0, nullptr},
+    {2, "redobtn", "Redo Last Undo", "Edit | Redo", "redo", 0, nullptr},
+    {2, "MacroButton7", "Execute Macro 7", "", "F7", 7, nullptr},
+    {2, "MacroButton8", "Execute Macro 8", "", "F8", 8, nullptr},
+    {2, "MacroButton9", "Execute Macro 9", "", "F9", 9, nullptr},
+    {2, "MacroButton10", "Execute Macro 10", "", "F10", 10, nullptr},
+    {2, "MacroButton11", "Execute Macro 11", "", "F11", 11, nullptr},
+    {2, "MacroButton12", "Execute Macro 12", "", "F12", 12, nullptr},
+};
+
+} // namespace
+
+std::span<const char* const> MenuCaptions() {
+    return captions;
+}
+std::span<const MenuEntry> MenuTable() {
+    return table;
+}
+std::span<const ButtonEntry> ButtonTable() {
+    return buttons;
+}
+
+std::string StripAmpersands(const std::string& caption) {
+    std::string result;
+    for (char c : caption)
+        if (c != '&') result += c;
+    return result;
+}
+
+std::string MenuPath(const MenuEntry& entry) {
+    return StripAmpersands(entry.Menu) + " | " + StripAmpersands(entry.Caption);
+}
+
+void ForEachMenuCommand(const std::function<void(const std::string& path, size_t index)>& callback) {
+    for (size_t i = 0; i < std::size(table); ++i)
+        if (!table[i].Separator()) callback(MenuPath(table[i]), i);
+}
+
+std::optional<size_t> FindMenuCommand(const std::string& path, std::span<const MenuEntry> entries) {
+    const size_t bar = path.find(" | ");
+    if (bar == std::string::npos) return std::nullopt;
+    const std::string menu = path.substr(0, bar), caption = path.substr(bar + 3);
+    std::optional<size_t> found;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (!entries[i].Separator() && StripAmpersands(entries[i].Menu) == menu &&
+            StripAmpersands(entries[i].Caption) == caption)
+            found = i;
+    return found;
+}
+
+} // namespace vornel
