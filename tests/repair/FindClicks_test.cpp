@@ -1,0 +1,123 @@
+// Find All Clicks over a document: chunks, segments, progress, refusals,
+// reading through the overlays, Cancel and the repair-in-place mode.
+#include "repair/FindClicks.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "DeclickFixture.h"
+
+namespace vornel::test {
+namespace {
+
+// Instant-rise clicks (one raised sample) at the given samples of a flat line.
+std::function<int(int)> Clicks(std::vector<int> at) {
+    return [at](int i) { return std::find(at.begin(), at.end(), i) != at.end() ? 6000 : 1000; };
+}
+
+class FindClicksTest : public DeclickTest {
+protected:
+    int32_t Find(bool includeUpdates = true, bool repair = false) {
+        return FindClicks(wave, params, clicks, includeUpdates, repair,
+                          [this](const std::string& t) { labels.push_back(t); });
+    }
+    std::vector<int32_t> Positions() const {
+        std::vector<int32_t> p;
+        for (const Glitch& g : clicks->Items) p.push_back(g.Position);
+        return p;
+    }
+    std::unique_ptr<GlitchList> clicks;
+    std::vector<std::string> labels;
+};
+
+TEST_F(FindClicksTest, ClicksAcrossChunkAndSegmentEdgesAreFoundOnceEach) {
+    params.Shape = csInstantRise;
+    // 2991 and 2997 lie either side of the first chunk's end (the next chunk
+    // starts at 2994); 11026 is the second sample of the second segment.
+    const std::vector<int> at = {100, 2991, 2997, 5990, 11026, 20000};
+    Open(30000, Clicks(at), Level(0));
+    EXPECT_EQ(Find(), 6);
+    EXPECT_EQ(Positions(), std::vector<int32_t>(at.begin(), at.end()));
+    EXPECT_EQ(ui.Captions, std::vector<std::string>{" Searching:"});
+    EXPECT_EQ(labels.front(), "#Clicks Found: 0");
+    EXPECT_EQ(labels.back(), "#Clicks Found: 6");
+}
+
+TEST_F(FindClicksTest, SelectionOfWholeSegmentsIsScannedToItsLastSampleOnly) {
+    params.Shape = csStep;
+    // A jump just after the selection's end must not be seen.
+    Open(
+        22100, [](int i) { return i < 22051 ? 1000 : 8000; }, Level(0));
+    wave.SelEnd = 22049; // two segments of 11025 exactly
+    EXPECT_EQ(Find(), 0);
+    EXPECT_EQ(ui.Percents.back(), 100);
+    EXPECT_LE(*std::max_element(ui.Percents.begin(), ui.Percents.end()), 100);
+    EXPECT_EQ(ui.Percents, (std::vector<int>{0, 50, 100}));
+}
+
+TEST_F(FindClicksTest, ScanParametersThatCannotAdvanceAreRefusedBeforeAnyScan) {
+    Open(1000, Clicks({500}), Level(0));
+    clicks = std::make_unique<GlitchList>();
+    clicks->Add(7, 1, 0);
+    params.WindowSize = 9;
+    params.ClickWidth = 6;
+    EXPECT_EQ(Find(), 0);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Error);
+    EXPECT_NE(ui.Messages[0].Text.find("Search Window Size"), std::string::npos);
+    EXPECT_TRUE(ui.Captions.empty());
+    EXPECT_EQ(clicks->Count(), 1); // the old list stays
+}
+
+TEST_F(FindClicksTest, NoSelectionOrUnwritableFileChangesNothing) {
+    Open(1000, Clicks({500}), Level(0));
+    wave.SelEnd = wave.SelStart;
+    EXPECT_EQ(Find(), 0);
+    EXPECT_EQ(clicks, nullptr);
+    EXPECT_TRUE(ui.Captions.empty());
+
+    wave.SelEnd = wave.LastSample;
+    chmod(path.c_str(), 0444);
+    if (geteuid() != 0) { // root opens read-only files for writing anyway
+        EXPECT_EQ(Find(), 0);
+        EXPECT_EQ(ui.Beeps, 1);
+        EXPECT_EQ(clicks, nullptr);
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(Find(), 0);
+    EXPECT_GE(ui.Beeps, 1);
+    EXPECT_EQ(clicks, nullptr);
+}
+
+TEST_F(FindClicksTest, IncludeUpdatesReadsThroughTheOverlays) {
+    params.Shape = csInstantRise;
+    Open(1000, Clicks({500}), Level(0));
+    ASSERT_TRUE(wave.Overlays.AddLine(490, 510, 0, 1000, 1000)); // the click already repaired
+    EXPECT_EQ(Find(true), 0);
+    EXPECT_EQ(Find(false), 1);
+}
+
+TEST_F(FindClicksTest, CancelKeepsTheClicksFoundSoFar) {
+    params.Shape = csInstantRise;
+    Open(44100, Clicks({100, 20000, 40000}), Level(0));
+    ui.CancelAfterSteps = 2; // Cancel is seen at the start of the second segment
+    EXPECT_EQ(Find(), 1);
+    EXPECT_EQ(Positions(), std::vector<int32_t>{100});
+}
+
+TEST_F(FindClicksTest, RepairInPlaceWritesTheFileAndLeavesAnEmptyList) {
+    params.Shape = csInstantRise;
+    params.ProcessRight = false;
+    Open(30000, Clicks({100, 2997, 20000}), Clicks({300}));
+    EXPECT_EQ(Find(false, true), 3);
+    ASSERT_NE(clicks, nullptr);
+    EXPECT_TRUE(clicks->Empty());
+    WaveFile again;
+    ASSERT_TRUE(again.Open(path, false, 0));
+    for (int i : {100, 2997, 20000}) EXPECT_EQ(Read(i, 0, FileOnly), 1000) << i;
+    EXPECT_EQ(Read(300, 1, FileOnly), 6000); // the right channel was not searched
+    EXPECT_TRUE(wave.Overlays.Empty());
+}
+
+} // namespace
+} // namespace vornel::test
