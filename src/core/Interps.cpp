@@ -62,33 +62,40 @@ bool MayEdit(int channel) {
 } // namespace
 
 // Per channel, the samples are cut into fixed blocks; each block lists the
-// overlays (by position in the list, oldest first) that touch it. Overlays
+// overlays that touch it (their range and position in the list, oldest
+// first), so a lookup scans a few neighbours in one piece of memory. Overlays
 // spanning many blocks go to a separate list instead, so one long line costs
 // one entry. The list only changes at its end, so every block list does too.
 struct Interps::Index {
-    static constexpr int Shift = 11;         // 2048 samples per block
+    static constexpr int Shift = 9;          // 512 samples per block
     static constexpr int64_t MaxBlocks = 16; // longer overlays go to the long list
 
-    struct Entry {
+    struct Ref {
         int32_t First, Last;
+        uint32_t Pos;
+        bool Covers(int32_t index) const { return First <= index && index <= Last; }
+        bool Overlaps(int32_t first, int32_t last) const { return First <= last && Last >= first; }
+    };
+    struct Entry {
+        Ref At;
         int Channel;
         bool Long;
     };
     std::vector<Entry> entries; // one per overlay, in list order
-    std::unordered_map<int32_t, std::vector<uint32_t>> blocks[2];
-    std::vector<uint32_t> longs[2];
+    std::unordered_map<int32_t, std::vector<Ref>> blocks[2];
+    std::vector<Ref> longs[2];
 
     static int32_t Block(int32_t index) { return index >> Shift; }
 
     void Push(const Interpolation& o) {
-        const uint32_t pos = static_cast<uint32_t>(entries.size());
-        Entry e{o.First, o.Last, o.Channel, false};
-        if (e.Channel <= 1 && e.First <= e.Last) {
-            e.Long = Block(e.Last) - Block(e.First) >= MaxBlocks;
+        Entry e{{o.First, o.Last, static_cast<uint32_t>(entries.size())}, o.Channel, false};
+        if (e.Channel <= 1 && o.First <= o.Last) {
+            e.Long = Block(o.Last) - Block(o.First) >= MaxBlocks;
             if (e.Long)
-                longs[e.Channel].push_back(pos);
+                longs[e.Channel].push_back(e.At);
             else
-                for (int32_t b = Block(e.First); b <= Block(e.Last); ++b) blocks[e.Channel][b].push_back(pos);
+                for (int32_t b = Block(o.First); b <= Block(o.Last); ++b)
+                    blocks[e.Channel][b].push_back(e.At);
         }
         entries.push_back(e);
     }
@@ -96,12 +103,12 @@ struct Interps::Index {
     void Pop() {
         const Entry e = entries.back();
         entries.pop_back();
-        if (e.Channel > 1 || e.First > e.Last) return;
+        if (e.Channel > 1 || e.At.First > e.At.Last) return;
         if (e.Long) {
             longs[e.Channel].pop_back();
             return;
         }
-        for (int32_t b = Block(e.First); b <= Block(e.Last); ++b) {
+        for (int32_t b = Block(e.At.First); b <= Block(e.At.Last); ++b) {
             auto it = blocks[e.Channel].find(b);
             it->second.pop_back();
             if (it->second.empty()) blocks[e.Channel].erase(it);
@@ -117,39 +124,38 @@ struct Interps::Index {
     }
 
     // Position of the newest overlay covering index on channel, or -1.
-    int64_t Newest(const std::vector<std::unique_ptr<Interpolation>>& items, int32_t index,
-                   int channel) const {
+    int64_t Newest(int32_t index, int channel) const {
         if (channel < 0 || channel > 1) return -1;
         int64_t found = -1;
         auto it = blocks[channel].find(Block(index));
         if (it != blocks[channel].end())
-            for (auto p = it->second.rbegin(); p != it->second.rend(); ++p)
-                if (items[*p]->Covers(index, channel)) {
-                    found = *p;
+            for (auto r = it->second.rbegin(); r != it->second.rend(); ++r)
+                if (r->Covers(index)) {
+                    found = r->Pos;
                     break;
                 }
         const auto& ls = longs[channel];
-        for (auto p = ls.rbegin(); p != ls.rend() && static_cast<int64_t>(*p) > found; ++p)
-            if (items[*p]->Covers(index, channel)) return *p;
+        for (auto r = ls.rbegin(); r != ls.rend() && static_cast<int64_t>(r->Pos) > found; ++r)
+            if (r->Covers(index)) return r->Pos;
         return found;
     }
 
     // Positions of the overlays that overlap first..last, oldest first.
-    std::vector<uint32_t> Overlapping(const std::vector<std::unique_ptr<Interpolation>>& items, int32_t first,
-                                      int32_t last) const {
+    std::vector<uint32_t> Overlapping(int32_t first, int32_t last) const {
         std::vector<uint32_t> hits;
         for (int c = 0; c < 2; ++c) {
             for (int32_t b = Block(first); b <= Block(last); ++b) {
                 auto it = blocks[c].find(b);
                 if (it == blocks[c].end()) continue;
-                for (uint32_t p : it->second)
-                    if (items[p]->Overlaps(first, last)) hits.push_back(p);
+                // An overlay listed in several blocks is taken from the first one searched.
+                for (const Ref& r : it->second)
+                    if (r.Overlaps(first, last) && std::max(Block(r.First), Block(first)) == b)
+                        hits.push_back(r.Pos);
             }
-            for (uint32_t p : longs[c])
-                if (items[p]->Overlaps(first, last)) hits.push_back(p);
+            for (const Ref& r : longs[c])
+                if (r.Overlaps(first, last)) hits.push_back(r.Pos);
         }
         std::sort(hits.begin(), hits.end());
-        hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
         return hits;
     }
 };
@@ -158,7 +164,7 @@ Interps::Interps() : index_(std::make_unique<Index>()) {}
 Interps::~Interps() = default;
 
 bool Interps::Lookup(int32_t index, int channel, int16_t& value) const {
-    const int64_t p = index_->Newest(items_, index, channel);
+    const int64_t p = index_->Newest(index, channel);
     if (p < 0) return false;
     value = items_[static_cast<size_t>(p)]->ValueAt(index);
     return true;
@@ -214,7 +220,7 @@ void Interps::Clear() {
 // is never laid over it.
 void Interps::Apply(int32_t first, int32_t last, int16_t* buffer) const {
     if (first > last) return;
-    for (uint32_t p : index_->Overlapping(items_, first, last)) {
+    for (uint32_t p : index_->Overlapping(first, last)) {
         const Interpolation& o = *items_[p];
         if (o.Channel > 1) continue;
         const int32_t from = std::max(o.First, first), to = std::min(o.Last, last);
