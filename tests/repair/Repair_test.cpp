@@ -1,0 +1,175 @@
+// Repair by interpolation: the bridges, the interpolation commands, Silence,
+// RemoveClick's end values and Remove All Clicks as one undo group.
+#include "repair/Repair.h"
+
+#include "DeclickFixture.h"
+#include "repair/Bridge.h"
+
+namespace vornel::test {
+namespace {
+
+TEST(Bridge, LinearKeepsTheEndsAndTruncatesTowardZero) {
+    int16_t out[4] = {};
+    LinearBridge(10, 15, 0, -7, out);
+    EXPECT_EQ(std::vector<int16_t>(out, out + 4), (std::vector<int16_t>{-1, -2, -4, -5}));
+}
+
+TEST(Bridge, BezierFollowsTheEndSlopesAndSaturates) {
+    struct Case {
+        int32_t vb, vs, ve, va;
+        std::vector<int16_t> Expected;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, 0, 0, {0, 0, 0}},
+        // n = 4: c1 = 100 + (100 * 2) div 2 = 200, c2 = 100; t = .25, .5, .75.
+        {0, 100, 100, 100, {142, 138, 114}},
+        // Steep slopes leave the 16-bit range and saturate.
+        {-32768, 32767, 32767, -32768, {32767, 32767, 32767}},
+        {32767, -32768, -32768, 32767, {-32768, -32768, -32768}},
+    };
+    for (const Case& c : cases) {
+        int16_t out[3] = {};
+        BezierBridge(0, 4, c.vb, c.vs, c.ve, c.va, out);
+        EXPECT_EQ(std::vector<int16_t>(out, out + 3), c.Expected) << c.vs;
+    }
+    int16_t untouched = 77;
+    BezierBridge(5, 6, 0, 100, 200, 0, &untouched);
+    EXPECT_EQ(untouched, 77);
+}
+
+class RepairTest : public DeclickTest {};
+
+TEST_F(RepairTest, InterpolateAndSilenceChangeTheSelectionAsOneUndoGroup) {
+    Open(
+        100, [](int i) { return i * 10; }, [](int i) { return i == 50 ? 9000 : -5; });
+    wave.SelStart = 40;
+    wave.SelEnd = 60;
+    Prog.EditRight = false;
+    EXPECT_EQ(Interpolate(wave, true, true, false), 1); // "Edit Right" off: only the left channel
+    EXPECT_EQ(wave.UndoList.size(), 1u);
+    EXPECT_EQ(Read(50, 1), 9000);
+    Prog.EditRight = true;
+    EXPECT_EQ(Interpolate(wave, false, true, true), 1);
+    EXPECT_EQ(Read(50, 1), -5);
+    EXPECT_EQ(Read(60, 1), -5);
+    EXPECT_EQ(Silence(wave), 2);
+    for (int i : {40, 50, 60}) EXPECT_EQ(Read(i, 0), 0) << i;
+    EXPECT_EQ(Read(39, 0), 390);
+    EXPECT_EQ(wave.UndoList.size(), 3u);
+    EXPECT_EQ(wave.UndoList.back().Count, 2);
+    EXPECT_TRUE(Prog.SaveEnabled);
+}
+
+TEST_F(RepairTest, TwoSampleSelectionChangesNoValue) {
+    Open(
+        10, [](int i) { return i * 10; }, Level(3));
+    wave.SelStart = 4;
+    wave.SelEnd = 5;
+    Interpolate(wave, true, true, false);
+    Interpolate(wave, true, true, true);
+    EXPECT_EQ(Read(4, 0), 40);
+    EXPECT_EQ(Read(5, 0), 50);
+}
+
+TEST_F(RepairTest, BezierAtTheFileStartUsesAFlatSlope) {
+    Open(
+        10, [](int i) { return i == 0   ? 100
+                               : i == 4 ? 100
+                               : i < 4  ? 5000
+                                        : 0; }, Level(0));
+    wave.SelStart = 0;
+    wave.SelEnd = 4;
+    Interpolate(wave, true, false, true);
+    // vb = vs = 100 and va = v(5) = 0: c1 = 100, c2 = 100 + (100 * 2) div 2 = 200.
+    int16_t expected[3];
+    BezierBridge(0, 4, 100, 100, 100, 0, expected);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(Read(i, 0), expected[i - 1]) << i;
+}
+
+TEST_F(RepairTest, RemoveClickClipsItsRangeToTheFile) {
+    Open(100, Level(1000), Level(1000));
+    params.UseBezier = false;
+    GlitchList clicks;
+    clicks.Add(3, 1, 0);
+    clicks.Add(98, 1, 1);
+    clicks.Add(-20, 1, 0);
+    clicks.Add(5000, 1, 0);
+    EXPECT_EQ(RemoveClick(wave, params, &clicks, 0, nullptr), 1);
+    EXPECT_EQ(wave.Overlays.Newest()->First, 0);
+    EXPECT_EQ(wave.Overlays.Newest()->Last, 9);
+    EXPECT_EQ(RemoveClick(wave, params, &clicks, 1, nullptr), 1);
+    EXPECT_EQ(wave.Overlays.Newest()->First, 92);
+    EXPECT_EQ(wave.Overlays.Newest()->Last, 99);
+    EXPECT_EQ(wave.Overlays.Newest()->Channel, 1);
+    EXPECT_EQ(RemoveClick(wave, params, &clicks, 2, nullptr), 0); // outside the file: skipped
+    EXPECT_EQ(RemoveClick(wave, params, &clicks, 3, nullptr), 0);
+    EXPECT_EQ(RemoveClick(wave, params, &clicks, 4, nullptr), 0);
+    EXPECT_EQ(RemoveClick(wave, params, nullptr, 0, nullptr), 0);
+}
+
+TEST_F(RepairTest, RemoveClickReadsItsEndsThroughTheNewestOverlayOnly) {
+    Open(200, Level(1000), Level(1000));
+    params.UseBezier = false;
+    ASSERT_TRUE(wave.Overlays.AddLine(40, 60, 0, 3000, 3000)); // older: covers the click's ends
+    ASSERT_TRUE(wave.Overlays.AddLine(150, 160, 0, 0, 0));     // newest: elsewhere
+    GlitchList clicks;
+    clicks.Add(50, 1, 0);
+    ASSERT_EQ(RemoveClick(wave, params, &clicks, 0, nullptr), 1);
+    EXPECT_EQ(wave.Overlays.Newest()->FirstValue, 1000); // the file's value, not the older overlay's
+    EXPECT_EQ(wave.Overlays.Newest()->LastValue, 1000);
+}
+
+TEST_F(RepairTest, RemoveAllClicksMakesOneUndoGroupThatUndoAndRedoTakeWhole) {
+    Open(
+        1000, [](int i) { return i == 100 || i == 500 ? 9000 : 1000; }, Spike(-200, 700, 5000));
+    GlitchList clicks;
+    clicks.Add(100, 1, 0);
+    clicks.Add(500, 1, 0);
+    clicks.Add(700, 1, 1);
+    EXPECT_EQ(RemoveAllClicks(wave, params, clicks), 3);
+    EXPECT_EQ(ui.LastMessage(), "3 Clicks Removed");
+    EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Information);
+    EXPECT_EQ(ui.Captions, std::vector<std::string>{" Removing:"});
+    ASSERT_EQ(wave.UndoList.size(), 1u);
+    EXPECT_EQ(wave.UndoList[0].Count, 3);
+    EXPECT_EQ(Read(100, 0), 1000);
+    EXPECT_EQ(Read(700, 1), -200);
+    // A second run adds a second set, and one Undo takes back that whole run.
+    EXPECT_EQ(RemoveAllClicks(wave, params, clicks), 3);
+    wave.Undo();
+    EXPECT_EQ(wave.Overlays.Count(), 3u);
+    wave.Undo();
+    EXPECT_EQ(Read(500, 0), 9000);
+    wave.Redo();
+    EXPECT_EQ(Read(500, 0), 1000);
+}
+
+TEST_F(RepairTest, RemoveAllClicksReportsZeroAndCancel) {
+    Open(1000, Level(0), Level(0));
+    GlitchList clicks;
+    for (int i = 0; i < 10; ++i) clicks.Add(50 + 50 * i, 1, 0);
+    Prog.EditLeft = false;
+    EXPECT_EQ(RemoveAllClicks(wave, params, clicks), 0);
+    EXPECT_EQ(ui.LastMessage(), "0 Clicks Removed");
+    EXPECT_TRUE(wave.UndoList.empty());
+    Prog.EditLeft = true;
+    // Cancel pressed while the messages before the fourth click run: that click is still repaired.
+    ui.CancelAfterSteps = 4;
+    EXPECT_EQ(RemoveAllClicks(wave, params, clicks), 4);
+    EXPECT_EQ(ui.LastMessage(), "4 Clicks Removed");
+    EXPECT_EQ(wave.UndoList.back().Count, 4);
+}
+
+TEST_F(RepairTest, RemoveAllClicksWithoutTheFileBeepsAndChangesNothing) {
+    Open(1000, Level(0), Level(0));
+    GlitchList clicks;
+    clicks.Add(50, 1, 0);
+    std::remove(path.c_str());
+    EXPECT_EQ(RemoveAllClicks(wave, params, clicks), 0);
+    EXPECT_EQ(ui.Beeps, 1);
+    EXPECT_TRUE(ui.Messages.empty());
+    EXPECT_TRUE(wave.Overlays.Empty());
+}
+
+} // namespace
+} // namespace vornel::test
