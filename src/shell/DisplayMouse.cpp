@@ -1,0 +1,74 @@
+// The mouse and keys over the display: clicks set the selection ends, a drag
+// beyond five pixels selects a range and repaints only the columns it swept,
+// Ctrl+click drops a marker, and a few keys page through the file.
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Services.h"
+#include "core/Timefmt.h"
+#include "core/Wavefl.h"
+#include "shell/Editor.h"
+
+namespace vornel {
+
+namespace {
+constexpr int DragThreshold = 5; // pixels a drag must exceed to select a range
+} // namespace
+
+void Editor::FormMouseDown(MouseButton button, bool ctrl, int32_t x, int32_t y) {
+    if (!CurrentWave || x >= DisplayWidth()) return;
+    WaveFile& w = *CurrentWave;
+    if (button == MouseButton::Left) {
+        if (ctrl) {
+            Markers.push_back(w.XToSample(x));
+            std::sort(Markers.begin(), Markers.end());
+        } else {
+            w.SetSelStartX(x);
+        }
+    } else if (button == MouseButton::Right) {
+        w.SetSelEndX(x);
+    }
+    SelectionDragStarted = false;
+    AnchorColumn = LastColumn = static_cast<int16_t>(x);
+}
+
+void Editor::FormMouseMove(bool leftHeld, bool rightHeld, int32_t x, int32_t y) {
+    if (!CurrentWave) return;
+    WaveFile& w = *CurrentWave;
+    if (!Playing && Window) Window->ShowTimeUnderMouse(FormatTime(w.XToSample(x)));
+    if (!leftHeld && !rightHeld) return;
+    if (std::abs(x - AnchorColumn) <= DragThreshold) return;
+    if (!SelectionDragStarted) {
+        RefreshDisplay();
+        SelectionDragStarted = true;
+    }
+    if (x > AnchorColumn) {
+        w.SetSelStartX(AnchorColumn);
+        w.SetSelEndX(x);
+    } else {
+        w.SetSelStartX(x);
+        w.SetSelEndX(AnchorColumn);
+    }
+    const int32_t lo = std::min<int32_t>(LastColumn, x), hi = std::max<int32_t>(LastColumn, x);
+    LastColumn = static_cast<int16_t>(x);
+    InvalidateColumns(lo - w.PixelsPerSample, hi + w.PixelsPerSample);
+}
+
+void Editor::FormMouseUp(MouseButton button, bool ctrl, int32_t x, int32_t y) {
+    SelectionDragStarted = false;
+    if (CurrentWave && x < DisplayWidth()) RefreshDisplay();
+}
+
+bool Editor::FormKeyDown(DisplayKey key) {
+    if (Playing) return false;
+    const char* item = key == DisplayKey::Enter        ? "NextPage1"
+                       : key == DisplayKey::Escape     ? "PreviousFragment1"
+                       : key == DisplayKey::Space      ? "NextFragment1"
+                       : key == DisplayKey::KeypadPlus ? "PreviousPage1"
+                                                       : nullptr;
+    if (!item) return false;
+    if (auto index = ItemIndex(item)) RunCommand(*index);
+    return true;
+}
+
+} // namespace vornel
