@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -57,10 +58,16 @@ bool WriteZeros(Stream& stream, uint64_t n) {
     return true;
 }
 
-// Deletes a file this writer made; a device or folder of that name is left alone.
-void RemoveFile(const std::string& path) {
+// Closes the source and the new file; a new file that failed or was
+// cancelled is deleted (a device or folder of that name is left alone).
+bool CloseNewFile(std::unique_ptr<FileStream> in, std::unique_ptr<FileStream> out, const std::string& path,
+                  bool failed) {
+    in.reset();
+    out.reset();
+    if (!failed && Progress::Going()) return true;
     std::error_code ec;
     if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
+    return false;
 }
 
 } // namespace
@@ -165,13 +172,7 @@ bool CopyWholeFile(const std::string& source, const std::string& destination, co
             failed = true;
         }
     }
-    in.reset();
-    out.reset();
-    if (failed || !Progress::Going()) {
-        RemoveFile(destination);
-        return false;
-    }
-    return true;
+    return CloseNewFile(std::move(in), std::move(out), destination, failed);
 }
 
 bool WriteSection(const WaveFile& wave, const std::string& path, int32_t first, int32_t padding,
@@ -186,30 +187,25 @@ bool WriteSection(const WaveFile& wave, const std::string& path, int32_t first, 
         ShowMessageText("Failed to write to " + path, MsgKind::Error);
         return false;
     }
-    const uint64_t samples = static_cast<uint64_t>(static_cast<int64_t>(last) - first + 1);
-    bool failed = !WriteWavHeader(*out, static_cast<uint32_t>((samples + padding) * 4));
+    const uint64_t count = static_cast<uint64_t>(static_cast<int64_t>(last) - first + 1);
+    bool failed = !WriteWavHeader(*out, static_cast<uint32_t>((count + padding) * 4));
     {
         Progress progress(" " + fs::path(path).filename().string() + ":");
-        std::array<int16_t, 2 * CopySamples> buffer;
+        std::array<int16_t, 2 * CopySamples> samples;
+        std::array<uint8_t, CopyBytes> bytes;
         for (int64_t c = first; !failed && c <= last && Progress::Going();) {
             const int32_t n = static_cast<int32_t>(std::min<int64_t>(last - c + 1, CopySamples));
             const int32_t from = static_cast<int32_t>(c);
-            wave.ReadRange(*in, true, from, from + n - 1, buffer.data());
-            for (int32_t k = 0; k < 2 * n; ++k) Put16(reinterpret_cast<uint8_t*>(&buffer[k]), buffer[k]);
-            failed = out->Write(buffer.data(), 4 * size_t(n)) != 4 * size_t(n);
+            wave.ReadRange(*in, true, from, from + n - 1, samples.data());
+            for (int32_t k = 0; k < 2 * n; ++k) Put16(&bytes[2 * k], static_cast<uint16_t>(samples[k]));
+            failed = out->Write(bytes.data(), 4 * size_t(n)) != 4 * size_t(n);
             c += n;
-            progress.Step(Percent(static_cast<uint64_t>(c - first), samples));
+            progress.Step(Percent(static_cast<uint64_t>(c - first), count));
         }
         failed = failed || (Progress::Going() && !WriteZeros(*out, 4 * static_cast<uint64_t>(padding)));
     }
     if (failed) ShowMessageText("Failed to write to " + path, MsgKind::Error);
-    in.reset();
-    out.reset();
-    if (failed || !Progress::Going()) {
-        RemoveFile(path);
-        return false;
-    }
-    return true;
+    return CloseNewFile(std::move(in), std::move(out), path, failed);
 }
 
 std::optional<SpuriousBytes> FindSpuriousBytes(const WaveFile& wave) {
