@@ -210,13 +210,16 @@ bool WriteSection(const WaveFile& wave, const std::string& path, int32_t first, 
 
 std::optional<SpuriousBytes> FindSpuriousBytes(const WaveFile& wave) {
     std::unique_ptr<FileStream> in = wave.OpenStream();
-    SpuriousBytes extra;
-    extra.Expected = static_cast<uint32_t>(4 * static_cast<uint32_t>(wave.NumSamples) + wave.DataOffset - 8);
+    // Worked out in 64 bits: a length beyond what a RIFF header can hold
+    // cannot be exceeded by the stored one.
+    const uint64_t expected = 4 * static_cast<uint64_t>(wave.NumSamples) + wave.DataOffset - 8;
     uint8_t b[4] = {};
     in->Seek(4);
     in->Read(b, 4);
     const uint32_t stored = b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-    if (extra.Expected >= stored) return std::nullopt;
+    if (expected >= stored) return std::nullopt;
+    SpuriousBytes extra;
+    extra.Expected = static_cast<uint32_t>(expected);
     extra.Count = stored - extra.Expected;
     extra.First.resize(std::min<uint32_t>(extra.Count, 255));
     in->Seek(uint64_t(extra.Expected) + 8);

@@ -224,6 +224,14 @@ TEST_F(WritersTest, DataLengthWithAPartSampleEndsAtTheLastWholeSample) {
     EXPECT_EQ(wave.NumSamples, 100);
 }
 
+TEST_F(WritersTest, DataLengthNear4GiBLeavesNoSpuriousBytes) {
+    test::WavSpec spec;
+    spec.DataLengthOverride = 0xFFFFFFFC; // the samples would end past what a RIFF length can say
+    spec.Trailer = {1, 2, 3};
+    OpenDocument(100, spec);
+    EXPECT_FALSE(FindSpuriousBytes(wave));
+}
+
 TEST_F(WritersTest, RiffLengthClaimingMoreThanTheFileIsCorrectedWithoutGrowingIt) {
     auto bytes = test::WavBytes(test::Ramp(100));
     bytes[4] += 50; // RIFF length 50 too long, nothing after the samples
