@@ -1,0 +1,241 @@
+// Save, Save As, Save Selected Samples and Truncate Extra Data as the user
+// drives them: dialog answers come from the scripted services.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "core/Writers.h"
+#include "shell/Editor.h"
+#include "support/ScriptedServices.h"
+#include "support/WavFixture.h"
+
+namespace vornel {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScriptedServices;
+using test::TempDir;
+
+// An editor whose "Confirm Truncation" dialog answers from the test.
+class TestEditor : public Editor {
+public:
+    bool RemoveThem = true;
+    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> Truncations;
+    bool ConfirmTruncation(uint32_t count, const std::vector<uint8_t>& firstBytes) override {
+        Truncations.emplace_back(count, firstBytes);
+        return RemoveThem;
+    }
+};
+
+uint32_t Get32(const std::vector<uint8_t>& b, size_t p) {
+    return b[p] | b[p + 1] << 8 | b[p + 2] << 16 | static_cast<uint32_t>(b[p + 3]) << 24;
+}
+
+class FileCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        original = test::WavBytes(test::Ramp(3000));
+        path = dir / "side1.wav";
+        test::WriteFile(path, original);
+        ASSERT_TRUE(editor.OpenWaveFile(path));
+        ui.Messages.clear();
+    }
+    void TearDown() override {
+        Prog = ProgramState{};
+        Config = Settings{};
+    }
+    WaveFile& Wave() { return *editor.CurrentWave; }
+    // One editing action: a left silence over first..last.
+    void Silence(int32_t first, int32_t last) {
+        Wave().Overlays.AddLine(first, last, 0, 0, 0);
+        Wave().CloseUndoGroup(1);
+    }
+    // Sample i of a WAV file with a 44-byte header.
+    static int16_t Left(const std::vector<uint8_t>& file, int32_t i) {
+        return static_cast<int16_t>(file[44 + 4 * i] | file[45 + 4 * i] << 8);
+    }
+    ScriptedServices ui;
+    TempDir dir;
+    TestEditor editor;
+    std::string path;
+    std::vector<uint8_t> original;
+};
+
+TEST_F(FileCommandsTest, SaveWritesTheEditsAndDisablesSave) {
+    Silence(100, 199);
+    ASSERT_TRUE(Prog.SaveEnabled);
+    editor.Save1Click();
+    EXPECT_FALSE(Prog.SaveEnabled);
+    EXPECT_TRUE(Wave().Overlays.Empty());
+    EXPECT_EQ(Left(test::ReadFile(path), 150), 0);
+
+    // With Save disabled the command writes nothing.
+    Wave().Overlays.AddLine(300, 399, 0, 0, 0);
+    EXPECT_FALSE(editor.SaveUpdates());
+    EXPECT_EQ(Left(test::ReadFile(path), 350), 350);
+}
+
+TEST_F(FileCommandsTest, CancelledSaveKeepsSaveEnabled) {
+    Silence(100, 199);
+    ui.CancelAfterSteps = 0;
+    editor.Save1Click();
+    EXPECT_TRUE(Prog.SaveEnabled);
+    EXPECT_EQ(Wave().Overlays.Count(), 1u);
+    EXPECT_TRUE(Wave().UndoList.empty());
+}
+
+TEST_F(FileCommandsTest, SaveAsWithoutEditsCopiesTheFile) {
+    const std::string copy = dir / "copy.wav";
+    ui.FileNames.push_back(copy);
+    editor.SaveAs1Click();
+
+    ASSERT_EQ(ui.Dialogs.size(), 1u);
+    EXPECT_EQ(ui.Dialogs[0].Title, "Save Entire WAV File");
+    EXPECT_EQ(ui.Dialogs[0].Filter, "WAV Files (*.wav)|*.wav|All Files (*.*)|*.*");
+    EXPECT_EQ(ui.Dialogs[0].DefaultExt, "wav");
+    EXPECT_EQ(ui.Dialogs[0].FileName, dir / "side11.wav");
+    EXPECT_EQ(test::ReadFile(copy), original);
+    EXPECT_EQ(Wave().FileName, copy);
+    EXPECT_EQ(editor.Caption, "Vornel - " + copy);
+    EXPECT_EQ(editor.RecentFiles.front(), copy);
+    EXPECT_FALSE(Prog.SaveEnabled);
+    EXPECT_EQ(ui.Captions, std::vector<std::string>{" Writing:"});
+}
+
+TEST_F(FileCommandsTest, SaveAsWithEditsPutsThemIntoTheCopyOnly) {
+    Silence(100, 199);
+    const std::string copy = dir / "copy.wav";
+    ui.FileNames.push_back(copy);
+    editor.SaveAs1Click();
+
+    EXPECT_EQ(test::ReadFile(path), original);
+    const auto saved = test::ReadFile(copy);
+    EXPECT_EQ(Left(saved, 150), 0);
+    EXPECT_EQ(Left(saved, 200), 200);
+    EXPECT_FALSE(Prog.SaveEnabled);
+    EXPECT_TRUE(Wave().Overlays.Empty());
+    EXPECT_EQ(ui.Captions, (std::vector<std::string>{" Writing:", " Updating:"}));
+}
+
+TEST_F(FileCommandsTest, SaveAsOntoTheOpenFileIsRefused) {
+    Silence(100, 199);
+    for (const std::string& name : {path, dir.Path() + "/./side1.wav"}) {
+        ui.FileNames.push_back(name);
+        editor.SaveAs1Click();
+        EXPECT_EQ(ui.LastMessage(), "New file same as existing file!");
+        EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Error);
+    }
+    EXPECT_EQ(test::ReadFile(path), original);
+    EXPECT_EQ(Wave().Overlays.Count(), 1u);
+    EXPECT_EQ(editor.RecentFiles.size(), 1u);
+}
+
+TEST_F(FileCommandsTest, SaveAsCancelledInTheCopyKeepsTheDocument) {
+    Silence(100, 199);
+    const std::string copy = dir / "copy.wav";
+    ui.FileNames.push_back(copy);
+    ui.CancelAfterSteps = 1;
+    editor.SaveAs1Click();
+
+    EXPECT_FALSE(fs::exists(copy));
+    EXPECT_EQ(Wave().FileName, path);
+    EXPECT_TRUE(Prog.SaveEnabled);
+    EXPECT_EQ(Wave().Overlays.Count(), 1u);
+    EXPECT_EQ(editor.RecentFiles.front(), copy);
+}
+
+TEST_F(FileCommandsTest, SaveAsDialogCancelledDoesNothing) {
+    editor.SaveAs1Click();
+    EXPECT_EQ(ui.Dialogs.size(), 1u);
+    EXPECT_TRUE(ui.Captions.empty());
+    EXPECT_EQ(editor.RecentFiles.size(), 1u);
+}
+
+TEST_F(FileCommandsTest, SaveSelectedWritesTheSelectionAsRead) {
+    struct Case {
+        const char* Name;
+        int Overlays;
+    };
+    for (Case c : {Case{"one overlay", 1}, Case{"two overlays", 2}}) {
+        SCOPED_TRACE(c.Name);
+        Silence(1500, 1600);
+        if (c.Overlays == 2) {
+            Wave().Overlays.AddLine(900, 1100, 0, 7, 7);
+            Wave().CloseUndoGroup(1);
+        }
+        Wave().SelStart = 1000;
+        Wave().SelEnd = 1999;
+        const std::string out = dir / (std::string("sel") + std::to_string(c.Overlays) + ".wav");
+        ui.FileNames.push_back(out);
+        editor.SaveSelectedSamples1Click();
+
+        EXPECT_EQ(ui.Dialogs.back().Title, "Save Selected Samples in a WAV File");
+        const auto b = test::ReadFile(out);
+        ASSERT_EQ(b.size(), 4044u);
+        EXPECT_EQ(Get32(b, 40), 4000u);
+        auto s = Wave().OpenStream();
+        for (int32_t i : {0, 100, 499, 500, 600, 601, 999}) {
+            int16_t l, r;
+            Wave().ReadSample(s.get(), 1000 + i, AllOverlays, l, r);
+            EXPECT_EQ(Left(b, i), l) << i;
+        }
+        EXPECT_EQ(Left(b, 550), 0);
+        EXPECT_EQ(test::ReadFile(path), original); // the document is not changed
+        EXPECT_TRUE(Prog.SaveEnabled);
+        EXPECT_TRUE(ui.Messages.empty());
+        Wave().Overlays.Clear();
+        Wave().UndoList.clear();
+    }
+}
+
+TEST_F(FileCommandsTest, SaveSelectedNeedsASelectionAndANewName) {
+    Wave().SelStart = Wave().SelEnd = 10;
+    editor.SaveSelectedSamples1Click();
+    EXPECT_TRUE(ui.Dialogs.empty());
+
+    Wave().SelEnd = 20;
+    ui.FileNames.push_back(path);
+    editor.SaveSelectedSamples1Click();
+    EXPECT_EQ(ui.LastMessage(), "New file same as existing file!");
+    EXPECT_EQ(test::ReadFile(path), original);
+}
+
+TEST_F(FileCommandsTest, TruncateRemovesThreeSpuriousBytes) {
+    test::WavSpec spec;
+    spec.Trailer = {'L', 'I', 'S'};
+    test::WriteWav(path, test::Ramp(3000), spec);
+    const uint32_t r = 3000 * 4 + 44 - 8;
+
+    editor.RemoveThem = false;
+    editor.TruncateExtraData1Click();
+    ASSERT_EQ(editor.Truncations.size(), 1u);
+    EXPECT_EQ(editor.Truncations[0].first, 3u);
+    EXPECT_EQ(editor.Truncations[0].second, spec.Trailer);
+    EXPECT_EQ(test::ReadFile(path).size(), r + 11);
+    EXPECT_TRUE(ui.Messages.empty());
+
+    editor.RemoveThem = true;
+    editor.TruncateExtraData1Click();
+    const auto b = test::ReadFile(path);
+    EXPECT_EQ(b.size(), r + 8);
+    EXPECT_EQ(Get32(b, 4), r);
+    EXPECT_EQ(ui.LastMessage(), "3 spurious bytes removed");
+    EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Information);
+
+    editor.TruncateExtraData1Click();
+    EXPECT_EQ(ui.LastMessage(), "File has no spurious bytes");
+    EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Information);
+    EXPECT_EQ(editor.Truncations.size(), 2u);
+}
+
+TEST_F(FileCommandsTest, TruncateOnAMissingFileBeeps) {
+    fs::remove(path);
+    editor.TruncateExtraData1Click();
+    EXPECT_EQ(ui.Beeps, 1);
+    EXPECT_TRUE(editor.Truncations.empty());
+}
+
+} // namespace
+} // namespace vornel
