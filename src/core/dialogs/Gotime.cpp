@@ -1,0 +1,64 @@
+#include "core/dialogs/Gotime.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/Services.h"
+
+namespace vornel {
+
+namespace {
+QRadioButton* Radio(const char* name, const char* caption, QWidget* parent) {
+    auto* radio = new QRadioButton(caption, parent);
+    radio->setObjectName(name);
+    return radio;
+}
+} // namespace
+
+TGotoTimeDlg::TGotoTimeDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName("TGotoTimeDlg");
+    setWindowTitle("Goto Time");
+
+    time = new QLineEdit(this);
+    time->setObjectName("time");
+    auto* marks = new QGroupBox("Selection Marks", this);
+    setstart = Radio("setstart", "Set Start Mark", marks);
+    setend = Radio("setend", "Set End Mark", marks);
+    setnone = Radio("setnone", "Do Not Set Mark", marks);
+    setstart->setChecked(true);
+    auto* markLayout = new QVBoxLayout(marks);
+    markLayout->addWidget(setstart);
+    markLayout->addWidget(setend);
+    markLayout->addWidget(setnone);
+
+    auto* buttons = new QDialogButtonBox(this);
+    OKBtn = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    CancelBtn->setObjectName("CancelBtn");
+    HelpBtn = buttons->addButton("Help", QDialogButtonBox::HelpRole);
+    HelpBtn->setObjectName("HelpBtn");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { UI().ShowHelp("Goto_Time_Dialog"); });
+
+    auto* form = new QFormLayout;
+    form->addRow("Time:", time);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(marks);
+    layout->addWidget(buttons);
+    time->setFocus();
+}
+
+int TGotoTimeDlg::Mark() const {
+    return setstart->isChecked() ? 0 : setend->isChecked() ? 1 : 2;
+}
+
+} // namespace vornel
