@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "core/Wavefl.h"
+#include "repair/Declick.h"
+#include "repair/Glitch.h"
 #include "shell/Display.h"
 
 namespace vornel {
@@ -23,7 +25,8 @@ struct ItemState {
     std::string Shortcut; // in the settings' form, "" for none
 };
 
-class Editor {
+// The declick parameters (WindowSize, ClickWidth, ...) are fields of the editor itself.
+class Editor : public DeclickParams {
 public:
     Editor();
     virtual ~Editor();
@@ -43,8 +46,8 @@ public:
     bool HaveRecordDevice = false;
     std::array<bool, 12> MacroDefined{}; // slot n-1 holds macro n (F1 .. F12)
     // The click list as the command-state refresh sees it.
-    size_t ClickCount() const { return 0; }
-    bool HasCurrentClick() const { return false; }
+    size_t ClickCount() const { return Clicks ? Clicks->Items.size() : 0; }
+    bool HasCurrentClick() const { return CurrentClick >= 0; }
 
     // `params`: the command-line parameters without the program name.
     void FormCreate(const std::vector<std::string>& params);
@@ -150,6 +153,40 @@ public:
     void voffsetbarChange(int position);
     void filesegbarScroll(int position); // the end of a scroll
 
+    // ---- Click list and declicking commands (DeclickCommands.cpp) ----
+    std::unique_ptr<GlitchList> Clicks; // none until a search or a loaded click file
+    int32_t CurrentClick = -1;          // index into Clicks->Items, -1 for none
+
+    // Searches the selection with the current parameters, showing the click-count label.
+    int32_t FindClicks(bool includeUpdates, bool repairInPlace);
+    void FindAllClicks1Click();
+    void FindandRemoveAllClicks1Click();
+    void RemoveCurrentClick1Click();
+    void RemoveAllClicks1Click();
+    void InterpolateSelection(bool left, bool right, bool bezier);
+    void InterpLeftClick() { InterpolateSelection(true, false, false); }
+    void InterpRightClick() { InterpolateSelection(false, true, false); }
+    void InterpBothClick() { InterpolateSelection(true, true, false); }
+    void BezierLeft1Click() { InterpolateSelection(true, false, true); }
+    void BezierRight1Click() { InterpolateSelection(false, true, true); }
+    void BezierInterpolateBoth1Click() { InterpolateSelection(true, true, true); }
+    void SilenceBtnClick();
+    void ShowCurrentClick(); // goes to CurrentClick, or warns that there is none
+    void FindNextClick1Click();
+    void GotoPreviousClick1Click();
+    void GotoSpecificClick1Click();
+    void ClearStoredClicks1Click();
+    void SaveClicksinFile1Click();
+    void LoadClicksfromFile1Click();
+
+    // Declicking window hooks: the click-count label `clicklabel`, the "Find
+    // Clicks Result" dialog (true when left with Remove) and the "Goto Click"
+    // dialog (the typed text, none on Cancel).
+    virtual void SetClickCountLabel(const std::string& text) {}
+    virtual void ShowClickCountLabel(bool visible) {}
+    virtual bool ShowFindResult(int32_t count) { return false; }
+    virtual std::optional<std::string> AskClickNumber() { return std::nullopt; }
+
     // ---- Window hooks ----
     virtual void SetCaption(const std::string& caption) { Caption = caption; }
     virtual void ShowStatusPanel(bool visible) {}
@@ -162,7 +199,7 @@ public:
     // Loaders for the files named on the command line beside their WAV file.
     virtual void LoadMarkerFile(const std::string& path) {}
     virtual void ReadCueSheet(const std::string& path) {}
-    virtual void LoadClickFile(const std::string& path) {}
+    virtual void LoadClickFile(const std::string& path); // DeclickCommands.cpp
     // "Confirm Truncation": true when the user chose "Remove Them".
     virtual bool ConfirmTruncation(uint32_t count, const std::vector<uint8_t>& firstBytes) { return false; }
 };

@@ -1,0 +1,147 @@
+// The declicking commands of the editor: finding clicks, repairing them by
+// interpolation, walking through the click list and click files.
+#include <filesystem>
+
+#include "core/Services.h"
+#include "repair/Clickfile.h"
+#include "repair/FindClicks.h"
+#include "repair/Goclick.h"
+#include "repair/Repair.h"
+#include "shell/Editor.h"
+
+namespace vornel {
+
+int32_t Editor::FindClicks(bool includeUpdates, bool repairInPlace) {
+    if (!CurrentWave) return 0;
+    ShowClickCountLabel(true);
+    const int32_t n = vornel::FindClicks(*CurrentWave, *this, Clicks, includeUpdates, repairInPlace,
+                                         [this](const std::string& text) { SetClickCountLabel(text); });
+    ShowClickCountLabel(false);
+    return n;
+}
+
+void Editor::FindAllClicks1Click() {
+    FindClicks(IncludeUpdates, false);
+    CurrentClick = -1;
+    if (Clicks && ShowFindResult(Clicks->Count())) RemoveAllClicks1Click();
+    RefreshDisplay();
+}
+
+void Editor::FindandRemoveAllClicks1Click() {
+    if (!CurrentWave || !VerifyDirectOverwrite(false)) return;
+    const int32_t n = FindClicks(false, true);
+    CurrentClick = -1;
+    CurrentWave->Reread = true; // the file itself has changed under the display cache
+    ShowMessageText(std::to_string(n) + " Clicks Removed", MsgKind::Information);
+    RefreshDisplay();
+}
+
+void Editor::RemoveCurrentClick1Click() {
+    if (!CurrentWave) return;
+    int16_t n = 0;
+    try {
+        n = RemoveClick(*CurrentWave, *this, Clicks.get(), CurrentClick, nullptr);
+    } catch (const FileOpenError& e) {
+        ShowMessageText("Failed to open file " + e.Path, MsgKind::Error);
+        return;
+    }
+    if (n > 0) CurrentWave->CloseUndoGroup(n);
+}
+
+void Editor::RemoveAllClicks1Click() {
+    if (!CurrentWave || !Clicks) return;
+    ShowClickCountLabel(true);
+    RemoveAllClicks(*CurrentWave, *this, *Clicks);
+    ShowClickCountLabel(false);
+    RefreshDisplay();
+}
+
+void Editor::InterpolateSelection(bool left, bool right, bool bezier) {
+    if (CurrentWave) Interpolate(*CurrentWave, left, right, bezier);
+}
+
+void Editor::SilenceBtnClick() {
+    if (CurrentWave) Silence(*CurrentWave);
+}
+
+void Editor::ShowCurrentClick() {
+    if (CurrentClick >= 0)
+        GoToClick(*CurrentWave, *this, Clicks->Items[CurrentClick]);
+    else
+        ShowMessageText("No more potential clicks", MsgKind::Warning);
+    RefreshDisplay();
+}
+
+void Editor::FindNextClick1Click() {
+    if (!CurrentWave || !Clicks) return;
+    CurrentClick = NextClickIndex(CurrentClick, Clicks->Count());
+    ShowCurrentClick();
+}
+
+void Editor::GotoPreviousClick1Click() {
+    if (!CurrentWave || !Clicks) return;
+    CurrentClick = PreviousClickIndex(CurrentClick, Clicks->Count());
+    ShowCurrentClick();
+}
+
+void Editor::GotoSpecificClick1Click() {
+    if (!CurrentWave || !Clicks) return;
+    const std::optional<std::string> text = AskClickNumber();
+    if (!text) return;
+    const std::optional<int32_t> k = ParseClickNumber(*text);
+    if (!k) {
+        ShowMessageText("'" + *text + "' is not a valid integer value", MsgKind::Error);
+        return;
+    }
+    if (*k < 0 || *k >= Clicks->Count()) {
+        ShowMessageText("Invalid Click Number", MsgKind::Error);
+        return;
+    }
+    CurrentClick = *k;
+    GoToClick(*CurrentWave, *this, Clicks->Items[CurrentClick]);
+    RefreshDisplay();
+}
+
+void Editor::ClearStoredClicks1Click() {
+    Clicks.reset();
+    CurrentClick = -1;
+    RefreshDisplay();
+}
+
+// The click file proposed for the document: its name without folder and extension, then ".clk".
+static std::string ClickFileName(const WaveFile* wave) {
+    return wave ? std::filesystem::path(wave->FileName).stem().string() + ".clk" : std::string();
+}
+
+void Editor::SaveClicksinFile1Click() {
+    if (!Clicks || Clicks->Empty()) return;
+    const auto path = UI().AskSaveFileName(
+        {"Save Clicks", "Click Files (*.clk) |*.clk|All Files (*.*)|*.*", "clk", ClickFileName(CurrentWave.get())});
+    if (!path) return;
+    UI().SetCursor(CursorKind::Hourglass);
+    SaveClickFile(*path, *Clicks);
+    RestoreCursor();
+}
+
+void Editor::LoadClicksfromFile1Click() {
+    if (!CurrentWave) return;
+    if (Clicks && UI().Ask("Existing list of clicks will be lost; continue?", Buttons::OkCancel, Look::Warning) !=
+                      Answer::Ok)
+        return;
+    const auto path = UI().AskOpenFileName(
+        {"Load Clicks", "Click Files (*.clk)|*.clk|All Files (*.*)|*.*", "clk", ClickFileName(CurrentWave.get())});
+    if (path) LoadClickFile(*path);
+}
+
+// A file that cannot be read is reported and the list stays as it was.
+void Editor::LoadClickFile(const std::string& path) {
+    UI().SetCursor(CursorKind::Hourglass);
+    std::unique_ptr<GlitchList> loaded = ReadClickFile(path);
+    RestoreCursor();
+    if (!loaded) return;
+    Clicks = std::move(loaded);
+    CurrentClick = -1;
+    RefreshDisplay();
+}
+
+} // namespace vornel
