@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Player.h"
 #include "core/Wavefl.h"
 #include "repair/Declick.h"
 #include "repair/Glitch.h"
@@ -186,6 +187,41 @@ public:
     virtual void ShowClickCountLabel(bool visible) {}
     virtual bool ShowFindResult(int32_t count) { return false; }
     virtual std::optional<std::string> AskClickNumber() { return std::nullopt; }
+
+    // ---- Playback (PlayCommands.cpp) ----
+    int32_t PlayPosition = 0; // estimated sample now sounding
+    int32_t CursorX = -1;     // column of the playback cursor, -1 left of the window
+    int32_t CursorEndX = -1;  // column of the end of the range played
+    // The deletion marks the current pass skips (with a skipped selection), or none.
+    const std::vector<Deletion>* SkippedDeletions = nullptr;
+
+    void FindSoundDevices(); // sets HavePlayDevice and HaveRecordDevice
+    void Play(const PlayArgs& args);
+    PlayArgs PlayChoice() const; // Left, Right and Mono from the check marks and monoplayback
+    void PlaySelectionBtnClick();
+    void OutputSelectionWithContext1Click();
+    void PlayContextMinusSelection1Click();
+    void StopPlayBtnClick();
+    void PauseResume();
+    void PlayLeftClick();
+    void PlayRightClick();
+    void StartPlaybackTimer(int32_t start, int32_t end);
+    void PlaybackTimerTimer();
+    void StopPlaybackTimer();
+    void DropPlaybackMarker();
+    // A key while playing: Esc pauses or resumes, Space drops a marker, the
+    // others are ignored. False when nothing is playing.
+    bool PlayingKeyDown(DisplayKey key);
+
+    // Playback window hooks: the user-interface state while playing, the 100 ms
+    // `PlaybackTimer` that calls PlaybackTimerTimer, and drawing over the
+    // waveform at once.
+    std::string TimeDisplay = "00:00:00"; // the text playback last put into `timedisplay`
+    void ShowTimeDisplay(const std::string& text);
+    virtual void SetPlayingState(bool done) {}
+    virtual void SetPlaybackTimer(bool enabled) {}
+    virtual void InvertCursorColumn(int32_t x) {} // a one-pixel column over the waveform area
+    virtual void DrawMarkerLine(int32_t x) {}     // a full-height line in the marker colour
 
     // ---- Window hooks ----
     virtual void SetCaption(const std::string& caption) { Caption = caption; }
