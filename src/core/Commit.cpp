@@ -19,6 +19,11 @@ int64_t Span(const Interpolation& o) {
     return std::max<int64_t>(0, int64_t(o.Last) - o.First);
 }
 
+// Samples an overlay covers; none when it was trimmed before any value was stored.
+int64_t Samples(const Interpolation& o) {
+    return std::max<int64_t>(0, int64_t(o.Last) - o.First + 1);
+}
+
 int Percent(int64_t done, int64_t total) {
     return static_cast<int>(done * 100 / total);
 }
@@ -36,7 +41,7 @@ bool IsSilencePair(const Interpolation& left, const Interpolation& right) {
 // both can go to disk as one interleaved run.
 bool HasTwin(const Interpolation& o) {
     const Interpolation* p = o.Partner;
-    const size_t n = static_cast<size_t>(Span(o) + 1);
+    const size_t n = static_cast<size_t>(Samples(o));
     return p && o.Kind == KindSamples && p->Kind == KindSamples && p->First == o.First && p->Last == o.Last &&
            o.Values.size() >= n && p->Values.size() >= n;
 }
@@ -58,7 +63,7 @@ bool ZeroFill(Stream& stream, uint32_t dataOffset, int64_t first, int64_t last) 
 bool WriteTwins(Stream& stream, uint32_t dataOffset, Interpolation& o) {
     std::array<uint8_t, 4 * BlockSamples> block;
     stream.Seek(BytePos(dataOffset, o.First));
-    const int64_t count = Span(o) + 1;
+    const int64_t count = Samples(o);
     for (int64_t at = 0; at < count;) {
         const int64_t n = std::min<int64_t>(count - at, BlockSamples);
         for (int64_t k = 0; k < n; ++k) {

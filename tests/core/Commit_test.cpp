@@ -143,6 +143,10 @@ struct OverlaySet {
     std::function<void(Interps&)> Make;
 };
 
+void PrintTo(const OverlaySet& set, std::ostream* os) {
+    *os << set.Name;
+}
+
 class SaveMatchesReads : public CommitTest, public ::testing::WithParamInterface<OverlaySet> {};
 
 TEST_P(SaveMatchesReads, FileHoldsTheSamplesAsRead) {
@@ -186,7 +190,18 @@ INSTANTIATE_TEST_SUITE_P(
                        AddTwins(l, 2000, 2999, 2999);
                        l.AddLine(2500, 2600, 1, 0, 0);
                    }},
-        OverlaySet{"PartnerTrimmedShorterThanItsLeftTwin", [](Interps& l) { AddTwins(l, 300, 800, 600); }}),
+        OverlaySet{"PartnerTrimmedShorterThanItsLeftTwin", [](Interps& l) { AddTwins(l, 300, 800, 600); }},
+        OverlaySet{"TwinsStoppedBeforeTheirFirstValue",
+                   [](Interps& l) {
+                       auto none = [](int32_t) { return int16_t(5); };
+                       auto left = SamplesOverlay(400, 500, 0, none, 0);
+                       auto right = SamplesOverlay(400, 500, 1, none, 0);
+                       Interpolation* twin = right.get();
+                       l.Add(left, 0);
+                       l.Newest()->SetPartner(twin);
+                       l.Add(right, 1);
+                       l.AddLine(0, 2, 0, 9, 9); // keeps the undo group from being empty
+                   }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(CommitTest, CancelKeepsOverlaysDropsHistoryAndNextSaveFinishes) {
