@@ -19,27 +19,27 @@ constexpr uint32_t HeaderBytes = 44;
 constexpr int64_t MaxSeconds = (UINT32_MAX - HeaderBytes) / (4 * DemoRecording::Rate);
 
 bool WriteDemo(const std::string& path, int32_t numSamples) {
-    const uint32_t dataBytes = 4u * static_cast<uint32_t>(numSamples);
-    if (!EnsureFreeSpace(path, HeaderBytes + uint64_t{dataBytes})) return false;
-    Prog.AdoptRate(DemoRecording::Rate);
     auto out = FileStream::Open(path, OpenMode::Create);
     if (!out) {
         ShowMessageText("Failed to create file " + path, MsgKind::Error);
         return false;
     }
-    bool written = WriteWavHeader(*out, dataBytes);
+    const uint32_t dataBytes = 4u * static_cast<uint32_t>(numSamples);
+    Prog.AdoptRate(DemoRecording::Rate);
+    const bool hasRoom = EnsureFreeSpace(path, HeaderBytes + uint64_t{dataBytes});
+    bool complete = hasRoom && WriteWavHeader(*out, dataBytes);
     DemoRecording demo(numSamples);
     int16_t buffer[2 * BlockSamples];
     Progress progress(" Writing:");
-    for (int32_t first = 0; written && first < numSamples && Progress::Going(); first += BlockSamples) {
+    for (int32_t first = 0; complete && first < numSamples && Progress::Going(); first += BlockSamples) {
         const int32_t count = std::min(BlockSamples, numSamples - first);
         demo.Render(first, count, buffer);
-        written = out->Write(buffer, 4 * static_cast<size_t>(count)) == 4 * static_cast<size_t>(count);
+        complete = out->Write(buffer, 4 * static_cast<size_t>(count)) == 4 * static_cast<size_t>(count);
         progress.Step(static_cast<int>(static_cast<int64_t>(first + count) * 100 / numSamples));
     }
     out.reset();
-    if (!written) ShowMessageText("Failed to write file " + path, MsgKind::Error);
-    if (!written || !Progress::Going()) {
+    if (hasRoom && !complete) ShowMessageText("Failed to write file " + path, MsgKind::Error);
+    if (!complete || !Progress::Going()) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored); // no half-written demo is left behind
         return false;

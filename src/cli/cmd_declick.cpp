@@ -1,0 +1,75 @@
+// `vornel-cli declick FILE -o OUT.wav [detection flags] [--linear]`: Find All
+// Clicks, Remove All Clicks as overlays, then Save As OUT; FILE is untouched.
+#include <cstdio>
+#include <memory>
+
+#include "cli/Command.h"
+#include "cli/ConsoleServices.h"
+#include "cli/cmd_declick_flags.h"
+#include "core/Services.h"
+#include "core/Writers.h"
+#include "repair/FindClicks.h"
+#include "repair/Repair.h"
+
+namespace vornel::cli {
+
+namespace {
+
+// OUT is built under a temporary name beside it and only renamed to OUT once
+// it is complete, so an interrupted or failed run leaves no half-written OUT.
+int SaveAs(WaveFile& wave, const std::string& out) {
+    const std::string part = out + ".part";
+    const bool copied = CopyWholeFile(wave.FileName, part, " Writing:");
+    if (copied) wave.FileName = part;
+    const bool saved = copied && !ConsoleServices::Interrupted() && wave.Save();
+    if (!saved || ConsoleServices::Interrupted() || std::rename(part.c_str(), out.c_str()) != 0) {
+        std::remove(part.c_str());
+        if (saved && !ConsoleServices::Interrupted())
+            ShowMessageText("Failed to write " + out, MsgKind::Error);
+        return ConsoleServices::Interrupted() ? ExitInterrupted : ExitFailed;
+    }
+    return ExitOk;
+}
+
+int RunDeclick(const Options& options) {
+    const auto out = options.Value("-o");
+    if (!out) throw UsageError("missing -o OUT.wav");
+    DeclickParams p = ReadDetectionParams(options);
+    p.UseBezier = !options.Has("--linear");
+    WaveFile wave;
+    if (!OpenSelected(options, wave)) return ExitFailed;
+    if (SameFile(wave.FileName, *out)) throw UsageError("OUT must not be FILE itself (see declick-direct)");
+    if (!ScanParamsUsable(p)) return ExitFailed;
+    std::unique_ptr<GlitchList> clicks;
+    FindClicks(wave, p, clicks, false, false);
+    if (!clicks) {
+        ShowMessageText("Failed to open file " + wave.FileName + " for reading and writing", MsgKind::Error);
+        return ExitFailed;
+    }
+    if (ConsoleServices::Interrupted()) return ExitInterrupted;
+    RemoveAllClicks(wave, p, *clicks);
+    if (ConsoleServices::Interrupted()) return ExitInterrupted;
+    return SaveAs(wave, *out);
+}
+
+const Registrar declick{{
+    .Name = "declick",
+    .Summary = "find and repair the clicks of a WAV file, writing the result to a new file",
+    .Usage = std::string("usage: vornel-cli declick FILE -o OUT.wav [--from N] [--to N] [--preset NAME]\n"
+                         "         [--window-size N] [--click-width N] [--repair-width N] [--rel-amplitude N]\n"
+                         "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
+                         "         [--no-right] [--linear]\n\n"
+                         "Runs Find All Clicks over the range, repairs every click found as the\n"
+                         "editor's Remove All Clicks does (Bezier curves unless --linear) and saves\n"
+                         "the repaired file as OUT.wav. FILE is left untouched. Prints\n"
+                         "'N Clicks Removed'. After Ctrl+C no OUT.wav is left behind.\n\n") +
+             DetectionFlagsHelp +
+             "  -o OUT.wav            the file to write (replaced when it exists)\n"
+             "  --linear              repair along straight lines instead of Bezier curves\n",
+    .Flags = DetectionFlags({{"-o", true}, {"--linear", false}}),
+    .Run = RunDeclick,
+}};
+
+} // namespace
+
+} // namespace vornel::cli

@@ -1,0 +1,94 @@
+#include "cli/cmd_declick_flags.h"
+
+#include "repair/Setclick.h"
+#include "shell/Presetstore.h"
+#include "shell/Setstore.h"
+
+namespace vornel::cli {
+
+namespace {
+
+const std::vector<Flag> detectionFlags = {
+    FromFlag,
+    ToFlag,
+    {"--preset", true},
+    {"--window-size", true},
+    {"--click-width", true},
+    {"--repair-width", true},
+    {"--rel-amplitude", true},
+    {"--rel-offset", true},
+    {"--display-width", true},
+    {"--shape", true},
+    {"--no-left", false},
+    {"--no-right", false},
+};
+
+const char* const shapeNames[] = {"instant-rise", "spike", "step", "hill", "blip"};
+
+// The presets of the settings file, or the factory presets when it holds none.
+ClickPresetList Presets() {
+    ClickPresetList presets = ReadClickPresetsFrom(OpenSettings());
+    return presets.empty() ? FactoryClickPresets() : presets;
+}
+
+void ReadValue(const Options& o, const char* flag, int16_t& field, int64_t min, int64_t max) {
+    field = static_cast<int16_t>(o.Int(flag, field, min, max));
+}
+
+} // namespace
+
+const char* const DetectionFlagsHelp =
+    "  --from N, --to N      first and last sample index searched (inclusive, from 0;\n"
+    "                        the whole file by default)\n"
+    "  --preset NAME         start from a click preset's seven values, as stored\n"
+    "  --window-size N       samples per detection window (10 to 250, default 50)\n"
+    "  --click-width N       longest click in samples (1 to 40, default 6)\n"
+    "  --repair-width N      samples rebuilt around a click (4 to 120, default 12)\n"
+    "  --rel-amplitude N     percent of the mean step a click reaches (50 to 2500, default 600)\n"
+    "  --rel-offset N        percent of the mean level a click reaches (0 to 1000, default 50)\n"
+    "  --display-width N     samples shown on each side of a click (1 to 100, default 30)\n"
+    "  --shape SHAPE         instant-rise, spike (default), step, hill or blip\n"
+    "  --no-left, --no-right leave that channel unsearched\n";
+
+std::vector<Flag> DetectionFlags(std::vector<Flag> more) {
+    more.insert(more.begin(), detectionFlags.begin(), detectionFlags.end());
+    return more;
+}
+
+DeclickParams ReadDetectionParams(const Options& o) {
+    DeclickParams p;
+    if (auto name = o.Value("--preset")) {
+        const ClickPresetList presets = Presets();
+        const ClickPreset* preset = GetClickPreset(presets, *name);
+        if (!preset) throw UsageError("--preset: no click preset is named '" + *name + "'");
+        ApplyClickPreset(*preset, p);
+    }
+    ReadValue(o, "--window-size", p.WindowSize, 10, 250);
+    ReadValue(o, "--click-width", p.ClickWidth, 1, 40);
+    ReadValue(o, "--repair-width", p.RepairWidth, 4, 120);
+    ReadValue(o, "--rel-amplitude", p.RelAmplitude, 50, 2500);
+    ReadValue(o, "--rel-offset", p.RelOffset, 0, 1000);
+    ReadValue(o, "--display-width", p.ClickDisplayWidth, 1, 100);
+    if (auto shape = o.Value("--shape")) {
+        int16_t found = -1;
+        for (int16_t s = csInstantRise; s <= csBlip; ++s)
+            if (*shape == shapeNames[s]) found = s;
+        if (found < 0)
+            throw UsageError("--shape: '" + *shape + "' is not instant-rise, spike, step, hill or blip");
+        p.Shape = found;
+    }
+    p.ProcessLeft = !o.Has("--no-left");
+    p.ProcessRight = !o.Has("--no-right");
+    return p;
+}
+
+bool OpenSelected(const Options& options, WaveFile& wave) {
+    options.Expect({"FILE"});
+    if (!wave.Open(options.Positional()[0], false, 0)) return false;
+    const SampleSpan span = ReadSpan(options, wave.LastSample);
+    wave.SelStart = span.First;
+    wave.SelEnd = span.Last;
+    return true;
+}
+
+} // namespace vornel::cli

@@ -1,0 +1,26 @@
+#pragma once
+// What the declicking commands of vornel-cli share: the detection flags, the
+// parameters they give, and opening FILE with the --from/--to range selected.
+#include <string>
+#include <vector>
+
+#include "cli/Options.h"
+#include "core/Wavefl.h"
+#include "repair/Declick.h"
+
+namespace vornel::cli {
+
+// --from, --to, --preset, --window-size ... --no-left, --no-right.
+std::vector<Flag> DetectionFlags(std::vector<Flag> more = {});
+// The help lines of those flags.
+extern const char* const DetectionFlagsHelp;
+
+// The start-up parameters, then the preset's seven values as stored, then
+// each flag given. An unknown preset or shape is a UsageError.
+DeclickParams ReadDetectionParams(const Options& options);
+
+// Opens the file named by the only positional argument and selects the
+// range; false (reported) when it is not a WAV file the editor opens.
+bool OpenSelected(const Options& options, WaveFile& wave);
+
+} // namespace vornel::cli

@@ -1,0 +1,92 @@
+#include "cli/RunCli.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <signal.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/WavFixture.h"
+
+namespace vornel::test {
+
+namespace {
+std::string TempName(const char* what) {
+    std::string name =
+        (std::filesystem::temp_directory_path() / ("vornel-cli-" + std::string(what) + "-XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw std::runtime_error("mkstemp failed");
+    ::close(fd);
+    return name;
+}
+std::string Slurp(const std::string& path) {
+    const auto bytes = ReadFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+} // namespace
+
+CliProcess::CliProcess(const std::vector<std::string>& args)
+    : outPath_(TempName("out")), errPath_(TempName("err")) {
+    std::vector<std::string> argv{VORNEL_CLI_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargs;
+    for (auto& a : argv) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open(outPath_.c_str(), O_WRONLY | O_TRUNC);
+        const int err = ::open(errPath_.c_str(), O_WRONLY | O_TRUNC);
+        ::dup2(in, 0);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execv(cargs[0], cargs.data());
+        ::_exit(127);
+    }
+}
+
+CliProcess::~CliProcess() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    ::unlink(outPath_.c_str());
+    ::unlink(errPath_.c_str());
+}
+
+void CliProcess::Signal(int signal) {
+    ::kill(pid_, signal);
+}
+
+bool CliProcess::Finished() {
+    if (pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == pid_) pid_ = -1;
+    return pid_ < 0;
+}
+
+CliResult CliProcess::Wait() {
+    if (pid_ > 0) ::waitpid(pid_, &status_, 0);
+    pid_ = -1;
+    const int status = status_;
+    CliResult r;
+    r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.Out = Slurp(outPath_);
+    r.Err = Slurp(errPath_);
+    return r;
+}
+
+CliResult RunCli(const std::vector<std::string>& args) {
+    return CliProcess(args).Wait();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+} // namespace vornel::test

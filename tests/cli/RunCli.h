@@ -1,0 +1,34 @@
+#pragma once
+// Runs the built vornel-cli with given arguments and collects what it printed.
+#include <string>
+#include <vector>
+
+namespace vornel::test {
+
+struct CliResult {
+    int Code = -1; // exit status; 128 + the signal number when a signal ended it
+    std::string Out;
+    std::string Err;
+};
+
+CliResult RunCli(const std::vector<std::string>& args);
+
+// Starts vornel-cli without waiting; Wait collects it like RunCli.
+class CliProcess {
+public:
+    explicit CliProcess(const std::vector<std::string>& args);
+    ~CliProcess();
+    void Signal(int signal);
+    bool Finished(); // it has ended (without waiting for it)
+    CliResult Wait();
+
+private:
+    int pid_ = -1;
+    int status_ = 0;
+    std::string outPath_, errPath_;
+};
+
+// The lines of a text, without their newlines.
+std::vector<std::string> Lines(const std::string& text);
+
+} // namespace vornel::test
