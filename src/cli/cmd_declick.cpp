@@ -55,17 +55,18 @@ int RunDeclick(const Options& options) {
 const Registrar declick{{
     .Name = "declick",
     .Summary = "find and repair the clicks of a WAV file, writing the result to a new file",
-    .Usage = std::string("usage: vornel-cli declick FILE -o OUT.wav [--from N] [--to N] [--preset NAME]\n"
-                         "         [--window-size N] [--click-width N] [--repair-width N] [--rel-amplitude N]\n"
-                         "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
-                         "         [--no-right] [--linear]\n\n"
-                         "Runs Find All Clicks over the range, repairs every click found as the\n"
-                         "editor's Remove All Clicks does (Bezier curves unless --linear) and saves\n"
-                         "the repaired file as OUT.wav. FILE is left untouched. Prints\n"
-                         "'N Clicks Removed'. After Ctrl+C no OUT.wav is left behind.\n\n") +
-             DetectionFlagsHelp +
-             "  -o OUT.wav            the file to write (replaced when it exists)\n"
-             "  --linear              repair along straight lines instead of Bezier curves\n",
+    .Usage =
+        std::string("usage: vornel-cli declick FILE -o OUT.wav [--from N] [--to N] [--preset NAME]\n"
+                    "         [--window-size N] [--click-width N] [--repair-width N] [--rel-amplitude N]\n"
+                    "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
+                    "         [--no-right] [--linear]\n\n"
+                    "Runs Find All Clicks over the range, repairs every click found as the\n"
+                    "editor's Remove All Clicks does (Bezier curves unless --linear) and saves\n"
+                    "the repaired file as OUT.wav. FILE is left untouched. Prints\n"
+                    "'N Clicks Removed'. After Ctrl+C no OUT.wav is left behind.\n\n") +
+        DetectionFlagsHelp +
+        "  -o OUT.wav            the file to write (replaced when it exists)\n"
+        "  --linear              repair along straight lines instead of Bezier curves\n",
     .Flags = DetectionFlags({{"-o", true}, {"--linear", false}}),
     .Run = RunDeclick,
 }};

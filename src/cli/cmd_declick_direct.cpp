@@ -23,15 +23,16 @@ int RunDeclickDirect(const Options& options) {
 const Registrar declickDirect{{
     .Name = "declick-direct",
     .Summary = "find and repair the clicks of a WAV file in place (cannot be undone)",
-    .Usage = std::string("usage: vornel-cli declick-direct FILE --yes [--from N] [--to N] [--preset NAME]\n"
-                         "         [--window-size N] [--click-width N] [--repair-width N] [--rel-amplitude N]\n"
-                         "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
-                         "         [--no-right]\n\n"
-                         "Runs the editor's Find and Remove All Clicks over the range: every click\n"
-                         "found is repaired inside the scan and written straight back into FILE.\n"
-                         "This cannot be undone, so it is refused without --yes. Prints\n"
-                         "'N Clicks Removed'. Ctrl+C stops after the part being written.\n\n") +
-             DetectionFlagsHelp + "  --yes                 confirm the overwrite of FILE\n",
+    .Usage =
+        std::string("usage: vornel-cli declick-direct FILE --yes [--from N] [--to N] [--preset NAME]\n"
+                    "         [--window-size N] [--click-width N] [--repair-width N] [--rel-amplitude N]\n"
+                    "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
+                    "         [--no-right]\n\n"
+                    "Runs the editor's Find and Remove All Clicks over the range: every click\n"
+                    "found is repaired inside the scan and written straight back into FILE.\n"
+                    "This cannot be undone, so it is refused without --yes. Prints\n"
+                    "'N Clicks Removed'. Ctrl+C stops after the part being written.\n\n") +
+        DetectionFlagsHelp + "  --yes                 confirm the overwrite of FILE\n",
     .Flags = DetectionFlags({YesFlag}),
     .Run = RunDeclickDirect,
 }};

@@ -27,7 +27,8 @@ int RunFindClicks(const Options& options) {
     }
     std::string lines;
     for (const Glitch& g : clicks->Items)
-        lines += std::to_string(g.Position) + (g.Channel == 0 ? " L " : " R ") + (g.Upward ? "up\n" : "down\n");
+        lines +=
+            std::to_string(g.Position) + (g.Channel == 0 ? " L " : " R ") + (g.Upward ? "up\n" : "down\n");
     std::fwrite(lines.data(), 1, lines.size(), stdout);
     std::fprintf(stderr, "%d Potential Clicks Found\n", clicks->Count());
     if (ConsoleServices::Interrupted()) return ExitInterrupted; // a cut-short list is not saved
@@ -39,14 +40,15 @@ int RunFindClicks(const Options& options) {
 const Registrar findClicks{{
     .Name = "find-clicks",
     .Summary = "list the clicks Find All Clicks finds in a WAV file",
-    .Usage = std::string("usage: vornel-cli find-clicks FILE [--from N] [--to N] [--preset NAME]\n"
-                         "         [--window-size N] [--click-width N] [--repair-width N] [--rel-amplitude N]\n"
-                         "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
-                         "         [--no-right] [--clicks-out F.clk]\n\n"
-                         "Searches the range as the editor's Find All Clicks does and prints one line\n"
-                         "'POSITION L|R up|down' per click in the order found, then the number of\n"
-                         "clicks on stderr. The file is not changed.\n\n") +
-             DetectionFlagsHelp + "  --clicks-out F.clk    also write the clicks to a click file\n",
+    .Usage =
+        std::string("usage: vornel-cli find-clicks FILE [--from N] [--to N] [--preset NAME]\n"
+                    "         [--window-size N] [--click-width N] [--repair-width N] [--rel-amplitude N]\n"
+                    "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
+                    "         [--no-right] [--clicks-out F.clk]\n\n"
+                    "Searches the range as the editor's Find All Clicks does and prints one line\n"
+                    "'POSITION L|R up|down' per click in the order found, then the number of\n"
+                    "clicks on stderr. The file is not changed.\n\n") +
+        DetectionFlagsHelp + "  --clicks-out F.clk    also write the clicks to a click file\n",
     .Flags = DetectionFlags({{"--clicks-out", true}}),
     .Run = RunFindClicks,
 }};
