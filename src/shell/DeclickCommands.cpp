@@ -115,8 +115,8 @@ static std::string ClickFileName(const WaveFile* wave) {
 
 void Editor::SaveClicksinFile1Click() {
     if (!Clicks || Clicks->Empty()) return;
-    const auto path = UI().AskSaveFileName(
-        {"Save Clicks", "Click Files (*.clk) |*.clk|All Files (*.*)|*.*", "clk", ClickFileName(CurrentWave.get())});
+    const auto path = UI().AskSaveFileName({"Save Clicks", "Click Files (*.clk) |*.clk|All Files (*.*)|*.*",
+                                            "clk", ClickFileName(CurrentWave.get())});
     if (!path) return;
     UI().SetCursor(CursorKind::Hourglass);
     SaveClickFile(*path, *Clicks);
@@ -125,11 +125,11 @@ void Editor::SaveClicksinFile1Click() {
 
 void Editor::LoadClicksfromFile1Click() {
     if (!CurrentWave) return;
-    if (Clicks && UI().Ask("Existing list of clicks will be lost; continue?", Buttons::OkCancel, Look::Warning) !=
-                      Answer::Ok)
+    if (Clicks && UI().Ask("Existing list of clicks will be lost; continue?", Buttons::OkCancel,
+                           Look::Warning) != Answer::Ok)
         return;
-    const auto path = UI().AskOpenFileName(
-        {"Load Clicks", "Click Files (*.clk)|*.clk|All Files (*.*)|*.*", "clk", ClickFileName(CurrentWave.get())});
+    const auto path = UI().AskOpenFileName({"Load Clicks", "Click Files (*.clk)|*.clk|All Files (*.*)|*.*",
+                                            "clk", ClickFileName(CurrentWave.get())});
     if (path) LoadClickFile(*path);
 }
 
