@@ -60,7 +60,7 @@ void Editor::FormMouseUp(MouseButton button, bool ctrl, int32_t x, int32_t y) {
 }
 
 bool Editor::FormKeyDown(DisplayKey key) {
-    if (Playing) return false;
+    if (Playing) return PlayingKeyDown(key);
     const char* item = key == DisplayKey::Enter        ? "NextPage1"
                        : key == DisplayKey::Escape     ? "PreviousFragment1"
                        : key == DisplayKey::Space      ? "NextFragment1"

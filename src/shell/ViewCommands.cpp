@@ -10,6 +10,7 @@
 #include "core/Services.h"
 #include "core/Settings.h"
 #include "core/Wavefl.h"
+#include "repair/Glitch.h"
 #include "shell/Display.h"
 #include "shell/Editor.h"
 
