@@ -45,8 +45,11 @@ Editor::~Editor() = default;
 void Editor::FormCreate(const std::vector<std::string>& params) {
     Prog.SaveEnabled = false;
     ProgramDir = ProgramFolder();
+    SetProgramFolder(ProgramDir);
     MacroDefined.fill(false);
-    RecentFilesChanged();
+    RebuildRecentFileMenu();
+    ReadClickPresets();
+    ReadOptions();
     ShowStatusPanel(false);
     Playing = Paused = Recording = false;
     Prog.UseFrames = false;
@@ -59,6 +62,7 @@ void Editor::FormCreate(const std::vector<std::string>& params) {
     Prog.RefreshHeld = Prog.RefreshPending = false;
     InstallIdleHandler();
     OpenCommandLine(params);
+    SetupInitialSize();
 }
 
 // The parameters are joined with single blanks, so a path with blanks arrives
@@ -174,6 +178,7 @@ void Editor::AddRecentFile(const std::string& path) {
     if (place < RecentFiles.size()) RecentFiles.erase(RecentFiles.begin() + static_cast<ptrdiff_t>(place));
     RecentFiles.insert(RecentFiles.begin(), path);
     if (RecentFiles.size() > 9) RecentFiles.resize(9);
+    WriteRecentFiles();
     RecentFilesChanged();
 }
 

@@ -15,7 +15,9 @@
 #include "core/Wavefl.h"
 #include "repair/Declick.h"
 #include "repair/Glitch.h"
+#include "repair/Setclick.h"
 #include "shell/Display.h"
+#include "shell/Setstore.h"
 
 namespace vornel {
 
@@ -222,6 +224,33 @@ public:
     virtual void SetPlaybackTimer(bool enabled) {}
     virtual void InvertCursorColumn(int32_t x) {} // a one-pixel column over the waveform area
     virtual void DrawMarkerLine(int32_t x) {}     // a full-height line in the marker colour
+
+    // ---- Settings, click presets and the Options dialog (SettingsCommands.cpp) ----
+    ClickPresetList ClickPresets; // filled at start-up by ReadClickPresets
+    int OptionsTab = 0;           // the Options dialog's tab when it last closed
+
+    void RebuildRecentFileMenu(); // RecentFiles from [Files], then RecentFilesChanged
+    void WriteRecentFiles();      // RecentFiles into [Files]
+    void ReadClickPresets();      // the factory presets when the file holds none
+    // [Shortcut] into Items, then [Options] and [Colours] with the folder checks;
+    // then ApplyOptions and RefreshDisplay.
+    void ReadOptions();
+    void WriteOptions(); // [Shortcut], [Options] and [Colours]
+    void ReadShortcuts();
+    void WriteShortcuts();
+    void SetupInitialSize(); // the window place from [Startpos]
+    void RecordFinalSize();
+    void Options2Click();
+    void Set1Click();
+
+    // Settings window hooks: the bars, status panel and window colour after the
+    // options were read; the window place; the two dialogs.
+    virtual void ApplyOptions() {}
+    virtual void PlaceWindow(const WindowPlacement& place) {}
+    virtual WindowPlacement CurrentPlacement() const { return {}; }
+    virtual bool ShowOptionsDialog() { return false; } // true when closed with OK
+    enum class SetClickAnswer { Cancel, Ok, Find };
+    virtual SetClickAnswer ShowSetClickDlg() { return SetClickAnswer::Cancel; }
 
     // ---- Window hooks ----
     virtual void SetCaption(const std::string& caption) { Caption = caption; }

@@ -241,23 +241,14 @@ std::vector<std::string> ReadRecentFiles(const IniText& ini) {
     return files;
 }
 
-void AddRecentFileTo(IniText& ini, const std::string& path) {
-    int k = MaxRecentFiles;
-    for (int n = 1; n < MaxRecentFiles; ++n)
-        if (ini.ReadString("Files", FileKey(n), "") == path) k = n;
-    for (int n = k - 1; n >= 1; --n) {
-        const std::string v = ini.ReadString("Files", FileKey(n), "");
-        if (!v.empty()) ini.WriteString("Files", FileKey(n + 1), v);
-    }
-    ini.WriteString("Files", FileKey(1), path);
+void WriteRecentFilesTo(IniText& ini, const std::vector<std::string>& files) {
+    ini.EraseSection("Files");
+    for (size_t i = 0; i < files.size() && i < MaxRecentFiles; ++i)
+        ini.WriteString("Files", FileKey(static_cast<int>(i) + 1), files[i]);
 }
 
 std::string RecentFileCaption(int n, const std::string& path) {
     return "&" + std::to_string(n) + ": " + path;
-}
-
-std::string RecentFilePath(const std::string& caption) {
-    return caption.size() > 4 ? caption.substr(4) : "";
 }
 
 } // namespace vornel

@@ -53,11 +53,10 @@ void WriteStartpos(IniText& ini, const WindowPlacement& place);
 // [Files]: up to nine recent paths, most recent first.
 constexpr int MaxRecentFiles = 9;
 std::vector<std::string> ReadRecentFiles(const IniText& ini);
-// Moves or enters path at file1, pushing the others down; key 9 drops out.
-void AddRecentFileTo(IniText& ini, const std::string& path);
-// The File menu entry of recent file n (from 1): "&n: path", and back.
+// Erases [Files] and writes the paths as file1, file2, ...
+void WriteRecentFilesTo(IniText& ini, const std::vector<std::string>& files);
+// The File menu entry of recent file n (from 1): "&n: path".
 std::string RecentFileCaption(int n, const std::string& path);
-std::string RecentFilePath(const std::string& caption);
 
 } // namespace vornel
 

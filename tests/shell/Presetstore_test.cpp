@@ -14,7 +14,6 @@ namespace {
 class Presetstore : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("VORNEL_CONFIG_DIR", dir.Path().c_str(), 1); }
-    void TearDown() override { ::unsetenv("VORNEL_CONFIG_DIR"); }
     std::string Stored(int n) {
         return OpenSettings().ReadString("Declick", "preset" + std::to_string(n), "");
     }

@@ -3,13 +3,29 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <unistd.h>
 
+#include "shell/Commands.h"
+#include "shell/Editor.h"
 #include "support/ScriptedServices.h"
 #include "support/WavFixture.h"
 
 namespace vornel {
 namespace {
+
+// No test of this program touches the user's settings: each one starts with
+// its own empty settings folder.
+class FreshSettingsFolder : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        folder = std::make_unique<test::TempDir>();
+        ::setenv("VORNEL_CONFIG_DIR", folder->Path().c_str(), 1);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { folder.reset(); }
+    std::unique_ptr<test::TempDir> folder;
+};
+const bool freshSettingsFolders =
+    (::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettingsFolder), true);
 
 TEST(Setstore, AnEmptyFileGivesEveryDefault) {
     Settings s;
@@ -133,8 +149,7 @@ TEST(Setstore, FolderChecksReportAndCorrect) {
 
 TEST(Setstore, TheSettingsFileLivesWhereItShould) {
     test::TempDir dir;
-    const char* old = std::getenv("VORNEL_CONFIG_DIR");
-    const std::string saved = old ? old : "";
+    const std::string saved = std::getenv("VORNEL_CONFIG_DIR");
     ::setenv("VORNEL_CONFIG_DIR", dir.Path().c_str(), 1);
     SetProgramFolder("/nonexistent-program-folder");
     EXPECT_EQ(SettingsPath(), dir / "VORNEL.DAT");
@@ -154,7 +169,7 @@ TEST(Setstore, TheSettingsFileLivesWhereItShould) {
         ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
-    if (old) ::setenv("VORNEL_CONFIG_DIR", saved.c_str(), 1);
+    ::setenv("VORNEL_CONFIG_DIR", saved.c_str(), 1);
     SetProgramFolder("");
 }
 
@@ -178,31 +193,13 @@ TEST(Setstore, StartposIsWrittenOrErased) {
     EXPECT_FALSE(ini.HasSection("Startpos"));
 }
 
-std::vector<std::string> Paths(int from, int to) {
-    std::vector<std::string> p;
-    for (int i = from; i >= to; --i) p.push_back("/f" + std::to_string(i) + ".wav");
-    return p;
-}
-
-TEST(Setstore, RecentFilesMoveToTheTopAndTheTenthPushesOutTheOldest) {
-    IniText ini;
-    for (int i = 1; i <= 10; ++i) AddRecentFileTo(ini, "/f" + std::to_string(i) + ".wav");
-    EXPECT_EQ(ReadRecentFiles(ini), Paths(10, 2));
-
-    AddRecentFileTo(ini, "/f8.wav"); // listed third
-    std::vector<std::string> expected = {"/f8.wav", "/f10.wav", "/f9.wav"};
-    for (int i = 7; i >= 2; --i) expected.push_back("/f" + std::to_string(i) + ".wav");
-    EXPECT_EQ(ReadRecentFiles(ini), expected);
-
-    AddRecentFileTo(ini, "/f8.wav");
-    EXPECT_EQ(ReadRecentFiles(ini), expected);
-}
-
-TEST(Setstore, RecentFilesStopAtAGap) {
-    EXPECT_EQ(ReadRecentFiles(IniText("[Files]\nfile1=/a\nfile2=/b\nfile4=/d\n")),
-              (std::vector<std::string>{"/a", "/b"}));
+TEST(Setstore, RecentFilesStopAtAGapAndAreWrittenAfresh) {
+    IniText ini("[Files]\nfile1=/a\nfile2=/b\nfile4=/d\n");
+    const std::vector<std::string> files = ReadRecentFiles(ini);
+    EXPECT_EQ(files, (std::vector<std::string>{"/a", "/b"}));
+    WriteRecentFilesTo(ini, {"/c", "/a", "/b"});
+    EXPECT_EQ(ini.Text(), "[Files]\nfile1=/c\nfile2=/a\nfile3=/b\n");
     EXPECT_EQ(RecentFileCaption(3, "/x/y.wav"), "&3: /x/y.wav");
-    EXPECT_EQ(RecentFilePath("&3: /x/y.wav"), "/x/y.wav");
 }
 
 TEST(Setstore, ShortcutTextsAreNormalisedOrRejected) {
@@ -244,6 +241,134 @@ TEST(Setstore, ShortcutLinesStopAtTheFirstGap) {
 
     WriteShortcutsTo(ini, {lines[0], lines[1]});
     EXPECT_EQ(ini.Text(), "[Shortcut]\nsc1=Declicking | Find All Clicks~Ctrl+F\nsc2=File | Save~\n");
+}
+
+} // namespace
+} // namespace vornel
+
+namespace vornel {
+namespace {
+
+// An editor whose window hooks note what they were given.
+class SettingsEditor : public Editor {
+public:
+    std::optional<WindowPlacement> Placed;
+    WindowPlacement Now{false, 10, 20, 300, 400};
+    bool DialogAnswer = false;
+    int Applied = 0;
+    void PlaceWindow(const WindowPlacement& place) override { Placed = place; }
+    WindowPlacement CurrentPlacement() const override { return Now; }
+    bool ShowOptionsDialog() override { return DialogAnswer; }
+    void ApplyOptions() override { ++Applied; }
+
+    std::string ShortcutOf(const std::string& path) const { return Items[*FindMenuCommand(path)].Shortcut; }
+};
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("VORNEL_CONFIG_DIR", dir.Path().c_str(), 1); }
+    // A wavdir that is read becomes the current directory; it is put back.
+    void TearDown() override {
+        Config = Settings();
+        std::filesystem::current_path(cwd);
+    }
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    test::TempDir dir;
+    test::ScriptedServices ui;
+};
+
+TEST_F(SettingsFile, AFreshStartUsesEveryDefaultAndTheFirstOptionsUseWritesTheFile) {
+    SettingsEditor editor;
+    Config.fragment = 3;
+    editor.FormCreate({});
+    EXPECT_EQ(Config.fragment, 16);
+    ASSERT_TRUE(editor.Placed);
+    EXPECT_TRUE(editor.Placed->Maximised);
+    EXPECT_TRUE(editor.RecentFiles.empty());
+    EXPECT_EQ(editor.ClickPresets.size(), 8u);
+    EXPECT_TRUE(ui.Messages.empty());
+
+    editor.Options2Click(); // Cancel
+    IniFile ini = OpenSettings();
+    IniText expected;
+    WriteOptionsTo(expected, Settings());
+    EXPECT_EQ(ini.ReadString("Options", "safetymargin", ""), "200");
+    EXPECT_EQ(ini.ReadString("Colours", "endsel", ""), "255");
+    size_t commands = 0;
+    ForEachMenuCommand([&](const std::string& path, size_t) {
+        ++commands;
+        EXPECT_EQ(ini.ReadString("Shortcut", "sc" + std::to_string(commands), ""),
+                  path + "~" + editor.ShortcutOf(path));
+    });
+    EXPECT_GT(commands, 100u);
+    EXPECT_EQ(ini.ReadString("Shortcut", "sc" + std::to_string(commands + 1), ""), "");
+    EXPECT_EQ(ini.ReadString("Shortcut", "sc1", ""), "File | Open WAV File...~Ctrl+O");
+}
+
+TEST_F(SettingsFile, ShortcutsAndOptionsSurviveARestart) {
+    {
+        SettingsEditor editor;
+        editor.FormCreate({});
+        editor.Items[*FindMenuCommand("Declicking | Find All Clicks")].Shortcut = "Shift+Ctrl+F";
+        editor.Items[*FindMenuCommand("File | Save")].Shortcut = "";
+        Config.monoplayback = true;
+        Config.colours[ColCue] = 0x00ABCDEF;
+        Config.wavdir = dir.Path();
+        editor.WriteOptions();
+        editor.RecordFinalSize();
+    }
+    Config = Settings();
+    SettingsEditor editor;
+    editor.FormCreate({});
+    EXPECT_EQ(editor.ShortcutOf("Declicking | Find All Clicks"), "Shift+Ctrl+F");
+    EXPECT_EQ(editor.ShortcutOf("File | Save"), "");
+    EXPECT_EQ(editor.ShortcutOf("File | Open WAV File..."), "Ctrl+O");
+    EXPECT_TRUE(Config.monoplayback);
+    EXPECT_EQ(Config.colours[ColCue], 0x00ABCDEFu);
+    ASSERT_TRUE(editor.Placed);
+    EXPECT_FALSE(editor.Placed->Maximised);
+    EXPECT_EQ(editor.Placed->Width, 400);
+    EXPECT_GE(editor.Applied, 1);
+}
+
+TEST_F(SettingsFile, StoredShortcutsApplyUntilTheFirstGap) {
+    IniFile ini = OpenSettings();
+    ini.WriteString("Shortcut", "sc1", "Declicking | Find All Clicks~");
+    ini.WriteString("Shortcut", "sc2", "Gone | Away~Ctrl+G");
+    ini.WriteString("Shortcut", "sc3", "Edit | Silence~Ctrl+Shift+J");
+    ini.WriteString("Shortcut", "sc5", "Edit | Redo~Ctrl+K");
+    ASSERT_TRUE(ini.Save());
+    SettingsEditor editor;
+    editor.ReadShortcuts();
+    EXPECT_EQ(editor.ShortcutOf("Declicking | Find All Clicks"), "");
+    EXPECT_EQ(editor.ShortcutOf("Edit | Silence"), "Shift+Ctrl+J");
+    EXPECT_EQ(editor.ShortcutOf("Edit | Redo"), "Ctrl+Ins");
+}
+
+TEST_F(SettingsFile, TheTenthFilePushesOutTheOldestAndAReopenedOneMovesUp) {
+    {
+        SettingsEditor editor;
+        for (int i = 1; i <= 10; ++i) editor.AddRecentFile("/f" + std::to_string(i) + ".wav");
+        editor.AddRecentFile("/f8.wav"); // listed third
+    }
+    SettingsEditor editor;
+    editor.RebuildRecentFileMenu();
+    std::vector<std::string> expected = {"/f8.wav", "/f10.wav", "/f9.wav"};
+    for (int i = 7; i >= 2; --i) expected.push_back("/f" + std::to_string(i) + ".wav");
+    EXPECT_EQ(editor.RecentFiles, expected);
+}
+
+TEST_F(SettingsFile, ADamagedFileNeverStopsTheStart) {
+    std::string junk =
+        "[Options]\nfragment=\xff\xfe\nrecplaybuffs=0\n[Declick]\npreset1=a/b/c\n[Startpos]\ntop=x\n";
+    for (int i = 0; i < 5000; ++i) junk += static_cast<char>(i * 31 % 256);
+    test::WriteFile(dir / "VORNEL.DAT", std::vector<uint8_t>(junk.begin(), junk.end()));
+    SettingsEditor editor;
+    editor.FormCreate({});
+    EXPECT_EQ(Config.fragment, 16);
+    EXPECT_EQ(Config.recplaybuffs, 4);
+    EXPECT_EQ(editor.ClickPresets.size(), 8u);
+    EXPECT_TRUE(editor.Placed->Maximised);
 }
 
 } // namespace
