@@ -1,5 +1,6 @@
 // vornel-cli: the batch tool. Finds the command named by the first argument
 // in the registry, parses its flags and runs it with console services.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
@@ -15,7 +16,10 @@ void PrintOverview(std::FILE* out) {
                "The Vornel batch tool: works on 16-bit stereo WAV files at 44100 or 48000 Hz\n"
                "without the editor.\n\ncommands:\n",
                out);
-    for (const Command& c : Commands()) std::fprintf(out, "  %-14s %s\n", c.Name.c_str(), c.Summary.c_str());
+    size_t width = 0;
+    for (const Command& c : Commands()) width = std::max(width, c.Name.size());
+    for (const Command& c : Commands())
+        std::fprintf(out, "  %-*s  %s\n", static_cast<int>(width), c.Name.c_str(), c.Summary.c_str());
     std::fputs("\nRun 'vornel-cli COMMAND --help' for what a command does and its options.\n", out);
 }
 
