@@ -90,6 +90,8 @@ void Editor::OpenCommandLine(const std::vector<std::string>& params) {
 
 bool Editor::OpenWaveFile(const std::string& path) {
     Markers.clear();
+    Clicks.reset(); // the click list belongs to the document being replaced
+    CurrentClick = -1;
     CurrentWave.reset();
     CurrentWave = std::make_unique<WaveFile>();
     const bool opened = CurrentWave->Open(path, false, Config.initialdisplay);
