@@ -1,5 +1,5 @@
 // Reads through the overlay list: blocks of 3000 samples, single samples and
-// lookups, with no overlays and with 100,000 scattered ones. The goal: with
+// lookups (at scattered places and in runs), with no overlays and with 100,000 scattered ones. The goal: with
 // 100,000 overlays every read stays within 3 times the time without any.
 // After the runs each overlay case's ratio to its bare case is printed.
 #include <benchmark/benchmark.h>
@@ -100,9 +100,26 @@ void Lookup(benchmark::State& state) {
     }
 }
 
+// The way repairs read: a run of neighbouring samples around each place.
+void LookupRun(benchmark::State& state) {
+    WaveFile& w = Shared().Doc(static_cast<int>(state.range(0)));
+    const auto at = Positions(4096, FileSamples - 64);
+    size_t i = 0;
+    for (auto _ : state) {
+        const int32_t start = at[i++ % at.size()];
+        for (int32_t k = start; k < start + 64; ++k) {
+            int16_t v = 0;
+            benchmark::DoNotOptimize(w.Overlays.Lookup(k, 0, v));
+            benchmark::DoNotOptimize(v);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+
 BENCHMARK(ReadRangeBlocks)->Arg(0)->Arg(100'000);
 BENCHMARK(ReadSampleAll)->Arg(0)->Arg(100'000);
 BENCHMARK(Lookup)->Arg(0)->Arg(100'000);
+BENCHMARK(LookupRun)->Arg(0)->Arg(100'000);
 
 // Prints the console report, then for each benchmark the time with overlays
 // divided by the time without.
@@ -111,14 +128,10 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            const std::string name = r.benchmark_name();
-            const auto slash = name.find('/');
-            if (slash == std::string::npos || r.iterations == 0) continue;
-            const double t = r.GetAdjustedRealTime();
-            if (name.substr(slash + 1) == "0")
-                bare_[name.substr(0, slash)] = t;
-            else
-                loaded_[name.substr(0, slash)] = t;
+            const bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
+            if (r.run_type == Run::RT_Aggregate && !mean) continue;
+            auto& times = r.run_name.args == "0" ? bare_ : loaded_;
+            times[r.run_name.function_name] = r.GetAdjustedRealTime();
         }
     }
     void Finalize() override {

@@ -1,6 +1,6 @@
 // Overlays, the overlay list and the index that keeps its lookups fast.
 #include <algorithm>
-#include <unordered_map>
+#include <limits>
 
 #include "core/Globals.h"
 #include "core/Wavefl.h"
@@ -43,16 +43,23 @@ void Interpolation::Trim() {
     if (Kind == KindSamples) Last = HighWritten;
 }
 
-// The slope is worked out in 64 bits so that long lines between distant
-// values do not overflow; within First..Last the result always fits 16 bits.
+namespace {
+
+// The value at index of the line from a at first to b at last. The slope is
+// worked out in 64 bits so that long lines between distant values do not
+// overflow; within first..last the result always fits 16 bits.
+int16_t LineValue(int32_t first, int32_t last, int16_t a, int16_t b, int32_t index) {
+    if (last == first) return a;
+    const int64_t rise = static_cast<int64_t>(b - a) * (static_cast<int64_t>(index) - first);
+    return static_cast<int16_t>(a + rise / (static_cast<int64_t>(last) - first));
+}
+
+} // namespace
+
 int16_t Interpolation::ValueAt(int32_t index) const {
-    if (Kind == KindSamples) {
-        const int64_t at = static_cast<int64_t>(index) - First;
-        return at >= 0 && at < static_cast<int64_t>(Values.size()) ? Values[static_cast<size_t>(at)] : 0;
-    }
-    if (Last == First) return FirstValue;
-    const int64_t rise = static_cast<int64_t>(LastValue - FirstValue) * (static_cast<int64_t>(index) - First);
-    return static_cast<int16_t>(FirstValue + rise / (static_cast<int64_t>(Last) - First));
+    if (Kind == KindLine) return LineValue(First, Last, FirstValue, LastValue, index);
+    const int64_t at = static_cast<int64_t>(index) - First;
+    return at >= 0 && at < static_cast<int64_t>(Values.size()) ? Values[static_cast<size_t>(at)] : 0;
 }
 
 namespace {
@@ -62,40 +69,119 @@ bool MayEdit(int channel) {
 } // namespace
 
 // Per channel, the samples are cut into fixed blocks; each block lists the
-// overlays that touch it (their range and position in the list, oldest
-// first), so a lookup scans a few neighbours in one piece of memory. Overlays
-// spanning many blocks go to a separate list instead, so one long line costs
-// one entry. The list only changes at its end, so every block list does too.
+// overlays that touch it, oldest first, with their range and line values
+// copied in, so a lookup scans a few neighbours in one piece of memory and
+// reaches an overlay itself only for stored values. Overlays spanning many
+// blocks go to a separate list instead, so one long line costs one entry. The
+// overlay list only changes at its end, so every block list does too.
 struct Interps::Index {
     static constexpr int Shift = 9;          // 512 samples per block
     static constexpr int64_t MaxBlocks = 16; // longer overlays go to the long list
 
     struct Ref {
         int32_t First, Last;
-        uint32_t Pos;
+        uint32_t Pos; // place in the overlay list
+        int16_t FirstValue, LastValue;
+        OverlayKind Kind;
+        uint8_t Channel;
+        const Interpolation* Item;
+
         bool Covers(int32_t index) const { return First <= index && index <= Last; }
         bool Overlaps(int32_t first, int32_t last) const { return First <= last && Last >= first; }
+        int16_t ValueAt(int32_t index) const {
+            return Kind == KindLine ? LineValue(First, Last, FirstValue, LastValue, index)
+                                    : Item->ValueAt(index);
+        }
+        // Writes the values for from..to (inside the overlay) to every second
+        // element of out. A line steps its quotient and remainder instead of
+        // dividing at every sample; the magnitude is truncated, as the division does.
+        void Fill(int32_t from, int32_t to, int16_t* out) const {
+            const size_t n = static_cast<size_t>(static_cast<int64_t>(to) - from + 1);
+            if (Kind == KindSamples) {
+                const std::vector<int16_t>& values = Item->Values;
+                const size_t start = static_cast<size_t>(static_cast<int64_t>(from) - First);
+                const size_t stored = start < values.size() ? std::min(n, values.size() - start) : 0;
+                for (size_t k = 0; k < n; ++k) out[2 * k] = k < stored ? values[start + k] : 0;
+                return;
+            }
+            const int64_t span = static_cast<int64_t>(Last) - First;
+            const int64_t rise = LastValue - FirstValue;
+            const int64_t size = rise < 0 ? -rise : rise, sign = rise < 0 ? -1 : 1;
+            if (span == 0) {
+                for (size_t k = 0; k < n; ++k) out[2 * k] = FirstValue;
+                return;
+            }
+            const int64_t done = size * (static_cast<int64_t>(from) - First);
+            int64_t q = done / span, remainder = done % span;
+            const int64_t dq = size / span, dr = size % span;
+            for (size_t k = 0; k < n; ++k) {
+                out[2 * k] = static_cast<int16_t>(FirstValue + sign * q);
+                q += dq;
+                remainder += dr;
+                if (remainder >= span) {
+                    remainder -= span;
+                    ++q;
+                }
+            }
+        }
     };
     struct Entry {
         Ref At;
-        int Channel;
-        bool Long;
+        bool Indexed, Long;
     };
+    // Block lists by block and channel in an open-addressing table: one probe
+    // finds a list. Lists stay (perhaps empty) until Clear.
+    struct Slot {
+        int32_t Key;
+        uint32_t List;
+    };
+    static constexpr int32_t NoKey = std::numeric_limits<int32_t>::min();
+
     std::vector<Entry> entries; // one per overlay, in list order
-    std::unordered_map<int32_t, std::vector<Ref>> blocks[2];
+    std::vector<Slot> slots = std::vector<Slot>(64, Slot{NoKey, 0});
+    std::vector<std::vector<Ref>> lists;
     std::vector<Ref> longs[2];
 
     static int32_t Block(int32_t index) { return index >> Shift; }
+    static int32_t Key(int channel, int32_t block) { return block * 2 + channel; }
 
+    size_t Probe(int32_t key) const {
+        const size_t mask = slots.size() - 1;
+        size_t i = (static_cast<uint32_t>(key) * 0x9E3779B1u) & mask;
+        while (slots[i].Key != key && slots[i].Key != NoKey) i = (i + 1) & mask;
+        return i;
+    }
+    const std::vector<Ref>* Find(int channel, int32_t block) const {
+        const Slot& s = slots[Probe(Key(channel, block))];
+        return s.Key == NoKey ? nullptr : &lists[s.List];
+    }
+    std::vector<Ref>& Get(int channel, int32_t block) {
+        const int32_t key = Key(channel, block);
+        size_t i = Probe(key);
+        if (slots[i].Key == key) return lists[slots[i].List];
+        if (2 * (lists.size() + 1) > slots.size()) {
+            std::vector<Slot> old(2 * slots.size(), Slot{NoKey, 0});
+            old.swap(slots);
+            for (const Slot& s : old)
+                if (s.Key != NoKey) slots[Probe(s.Key)] = s;
+            i = Probe(key);
+        }
+        slots[i] = Slot{key, static_cast<uint32_t>(lists.size())};
+        return lists.emplace_back();
+    }
+
+    // Overlays before sample 0 are kept with the long ones.
     void Push(const Interpolation& o) {
-        Entry e{{o.First, o.Last, static_cast<uint32_t>(entries.size())}, o.Channel, false};
-        if (e.Channel <= 1 && o.First <= o.Last) {
-            e.Long = Block(o.Last) - Block(o.First) >= MaxBlocks;
+        const Ref at{o.First,      o.Last,      static_cast<uint32_t>(entries.size()),
+                     o.FirstValue, o.LastValue, o.Kind,
+                     o.Channel,    &o};
+        Entry e{at, o.Channel <= 1 && o.First <= o.Last, false};
+        if (e.Indexed) {
+            e.Long = o.First < 0 || Block(o.Last) - Block(o.First) >= MaxBlocks;
             if (e.Long)
-                longs[e.Channel].push_back(e.At);
+                longs[o.Channel].push_back(at);
             else
-                for (int32_t b = Block(o.First); b <= Block(o.Last); ++b)
-                    blocks[e.Channel][b].push_back(e.At);
+                for (int32_t b = Block(o.First); b <= Block(o.Last); ++b) Get(o.Channel, b).push_back(at);
         }
         entries.push_back(e);
     }
@@ -103,59 +189,52 @@ struct Interps::Index {
     void Pop() {
         const Entry e = entries.back();
         entries.pop_back();
-        if (e.Channel > 1 || e.At.First > e.At.Last) return;
-        if (e.Long) {
-            longs[e.Channel].pop_back();
-            return;
-        }
-        for (int32_t b = Block(e.At.First); b <= Block(e.At.Last); ++b) {
-            auto it = blocks[e.Channel].find(b);
-            it->second.pop_back();
-            if (it->second.empty()) blocks[e.Channel].erase(it);
-        }
+        if (!e.Indexed) return;
+        if (e.Long)
+            longs[e.At.Channel].pop_back();
+        else
+            for (int32_t b = Block(e.At.First); b <= Block(e.At.Last); ++b) Get(e.At.Channel, b).pop_back();
     }
 
     void Clear() {
         entries.clear();
-        for (int c = 0; c < 2; ++c) {
-            blocks[c].clear();
-            longs[c].clear();
-        }
+        slots.assign(64, Slot{NoKey, 0});
+        lists.clear();
+        for (auto& l : longs) l.clear();
     }
 
-    // Position of the newest overlay covering index on channel, or -1.
-    int64_t Newest(int32_t index, int channel) const {
-        if (channel < 0 || channel > 1) return -1;
-        int64_t found = -1;
-        auto it = blocks[channel].find(Block(index));
-        if (it != blocks[channel].end())
-            for (auto r = it->second.rbegin(); r != it->second.rend(); ++r)
+    // The newest overlay covering index on channel, or none.
+    const Ref* Newest(int32_t index, int channel) const {
+        if (channel < 0 || channel > 1) return nullptr;
+        const Ref* found = nullptr;
+        if (const std::vector<Ref>* list = Find(channel, Block(index)))
+            for (auto r = list->rbegin(); r != list->rend(); ++r)
                 if (r->Covers(index)) {
-                    found = r->Pos;
+                    found = &*r;
                     break;
                 }
         const auto& ls = longs[channel];
-        for (auto r = ls.rbegin(); r != ls.rend() && static_cast<int64_t>(r->Pos) > found; ++r)
-            if (r->Covers(index)) return r->Pos;
+        for (auto r = ls.rbegin(); r != ls.rend() && (!found || r->Pos > found->Pos); ++r)
+            if (r->Covers(index)) return &*r;
         return found;
     }
 
-    // Positions of the overlays that overlap first..last, oldest first.
-    std::vector<uint32_t> Overlapping(int32_t first, int32_t last) const {
-        std::vector<uint32_t> hits;
+    // The overlays that overlap first..last, oldest first.
+    std::vector<const Ref*> Overlapping(int32_t first, int32_t last) const {
+        std::vector<const Ref*> hits;
         for (int c = 0; c < 2; ++c) {
-            for (int32_t b = Block(first); b <= Block(last); ++b) {
-                auto it = blocks[c].find(b);
-                if (it == blocks[c].end()) continue;
+            for (int32_t b = std::max(Block(first), 0); b <= Block(last); ++b) {
+                const std::vector<Ref>* list = Find(c, b);
+                if (!list) continue;
                 // An overlay listed in several blocks is taken from the first one searched.
-                for (const Ref& r : it->second)
+                for (const Ref& r : *list)
                     if (r.Overlaps(first, last) && std::max(Block(r.First), Block(first)) == b)
-                        hits.push_back(r.Pos);
+                        hits.push_back(&r);
             }
             for (const Ref& r : longs[c])
-                if (r.Overlaps(first, last)) hits.push_back(r.Pos);
+                if (r.Overlaps(first, last)) hits.push_back(&r);
         }
-        std::sort(hits.begin(), hits.end());
+        std::sort(hits.begin(), hits.end(), [](const Ref* a, const Ref* b) { return a->Pos < b->Pos; });
         return hits;
     }
 };
@@ -164,9 +243,9 @@ Interps::Interps() : index_(std::make_unique<Index>()) {}
 Interps::~Interps() = default;
 
 bool Interps::Lookup(int32_t index, int channel, int16_t& value) const {
-    const int64_t p = index_->Newest(index, channel);
-    if (p < 0) return false;
-    value = items_[static_cast<size_t>(p)]->ValueAt(index);
+    const Index::Ref* r = index_->Newest(index, channel);
+    if (!r) return false;
+    value = r->ValueAt(index);
     return true;
 }
 
@@ -217,15 +296,12 @@ void Interps::Clear() {
 }
 
 // Only channels 0 and 1 exist in the buffer; an overlay on any other channel
-// is never laid over it.
+// is not indexed and so never laid over it.
 void Interps::Apply(int32_t first, int32_t last, int16_t* buffer) const {
     if (first > last) return;
-    for (uint32_t p : index_->Overlapping(first, last)) {
-        const Interpolation& o = *items_[p];
-        if (o.Channel > 1) continue;
-        const int32_t from = std::max(o.First, first), to = std::min(o.Last, last);
-        for (int32_t i = from; i <= to; ++i)
-            buffer[2 * static_cast<size_t>(i - first) + o.Channel] = o.ValueAt(i);
+    for (const Index::Ref* r : index_->Overlapping(first, last)) {
+        const int32_t from = std::max(r->First, first), to = std::min(r->Last, last);
+        r->Fill(from, to, buffer + 2 * static_cast<size_t>(from - first) + r->Channel);
     }
 }
 
