@@ -5,6 +5,7 @@
 // through Editor::RunCommand, so a disabled entry ignores activation.
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "shell/Editor.h"
@@ -15,10 +16,12 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace vornel {
 
 class HelpWindow;
+class QtServices;
 
 class TMainForm : public QMainWindow, public Editor {
     Q_OBJECT
@@ -27,27 +30,31 @@ public:
     explicit TMainForm(const std::vector<std::string>& params = {});
     ~TMainForm() override;
 
-    QWidget* Panel1 = nullptr;           // the button bar
-    QWidget* Panel3 = nullptr;           // the status panel
+    QWidget* Panel1 = nullptr;           // the button bar, 50 pixels high
+    QWidget* Panel3 = nullptr;           // the status panel, hidden while no file is open
     QLabel* pagesamples = nullptr;       // status text or the running operation's caption
     QProgressBar* progressbar = nullptr; // 0 .. 100, hidden when idle
     QPushButton* cancelbtn = nullptr;    // clears Prog.CancelFlag, hidden when idle
     QLabel* clicklabel = nullptr;
     QLabel* timedisplay = nullptr;
+    HelpWindow* Help = nullptr; // created when help is first asked for
 
     // Menu entries and buttons by item name (also their objectNames).
     QAction* Action(const std::string& name) const;
     QToolButton* Button(const std::string& name) const;
     QMenu* Menu(int index) const { return menus_[index]; }
 
-    // Puts the waveform display into the central area.
+    // Puts the waveform display into the central area, below the status panel.
     void SetDisplayWidget(QWidget* widget);
+    QWidget* DisplayWidget() const { return display_; }
     // Places the vertical scale bars, the time-scale scroll bar and the
     // time-scale strip; runs with every command-state refresh.
     void LayoutBars();
     // Replaces the entries after a menu's fixed ones; choosing entry k calls chosen(k).
     void SetDynamicEntries(int menu, int fixedEntries, const std::vector<std::string>& captions,
                            const std::function<void(size_t)>& chosen);
+    void InvalidateWindow();
+    void ShowHelpTopic(const std::string& topic);
 
     void cancelbtnClick();
 
@@ -59,6 +66,7 @@ public:
     void InstallIdleHandler() override;
     void CommandStateChanged() override;
     void RecentFilesChanged() override;
+    bool ConfirmTruncation(uint32_t count, const std::vector<uint8_t>& firstBytes) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,12 +75,17 @@ private:
     void BuildMenus();
     void BuildButtonBar();
     void BuildStatusPanel();
+    void Activate(size_t index);
     void Idle();
 
+    std::unique_ptr<QtServices> services_;
+    QVBoxLayout* layout_ = nullptr;
+    QWidget* display_ = nullptr;
     std::vector<QMenu*> menus_;
-    std::vector<QAction*> actions_;     // per menu table entry (separators included)
-    std::vector<QToolButton*> buttons_; // per button table entry
-    std::vector<QAction*> dynamic_[10];
+    std::vector<QAction*> actions_;              // per menu table entry, separators included
+    std::vector<std::string> shortcuts_;         // the shortcut texts the actions carry
+    std::vector<QToolButton*> buttons_;          // per button table entry
+    std::vector<std::vector<QAction*>> dynamic_; // per menu, the entries after its fixed ones
     bool inIdle_ = false;
 };
 

@@ -1,0 +1,271 @@
+#include "Main.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ButtonPictures.h"
+#include "HelpWindow.h"
+#include "QtServices.h"
+#include "Shortcuts.h"
+#include "WaveView.h"
+#include "core/Globals.h"
+#include "core/dialogs/Cnftrnc.h"
+#include "shell/Commands.h"
+
+namespace vornel {
+
+TMainForm::TMainForm(const std::vector<std::string>& params)
+    : services_(std::make_unique<QtServices>(*this)) {
+    setObjectName("MainForm");
+    setWindowTitle(QString::fromStdString(Caption));
+    resize(1024, 720);
+    InstallServices(services_.get());
+
+    auto* central = new QWidget(this);
+    layout_ = new QVBoxLayout(central);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    setCentralWidget(central);
+
+    BuildMenus();
+    BuildButtonBar();
+    BuildStatusPanel();
+    SetDisplayWidget(new WaveView(*this));
+    CommandStateChanged();
+    FormCreate(params);
+}
+
+TMainForm::~TMainForm() {
+    CurrentWave.reset();
+    InstallServices(nullptr);
+}
+
+void TMainForm::BuildMenus() {
+    const auto captions = MenuCaptions();
+    dynamic_.resize(captions.size());
+    for (size_t m = 0; m < captions.size(); ++m) {
+        QMenu* menu = menuBar()->addMenu(captions[m]);
+        menu->setObjectName(QString::fromStdString(StripAmpersands(captions[m])).remove(' ') + "Menu");
+        menus_.push_back(menu);
+    }
+    const auto table = MenuTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const MenuEntry& entry = table[i];
+        QMenu* menu = menus_[std::find(captions.begin(), captions.end(), entry.Menu) - captions.begin()];
+        if (entry.Separator()) {
+            actions_.push_back(menu->addSeparator());
+            shortcuts_.emplace_back();
+            continue;
+        }
+        QAction* action = menu->addAction(entry.Caption);
+        action->setObjectName(entry.Name);
+        action->setCheckable(entry.Checks != Check::None);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, i] { Activate(i); });
+        actions_.push_back(action);
+        shortcuts_.emplace_back("-"); // no shortcut text yet: the first state push sets it
+    }
+}
+
+void TMainForm::BuildButtonBar() {
+    Panel1 = new QWidget(centralWidget());
+    Panel1->setObjectName("Panel1");
+    Panel1->setFixedHeight(50);
+    auto* rows = new QVBoxLayout(Panel1);
+    rows->setContentsMargins(2, 2, 2, 2);
+    rows->setSpacing(2);
+    QHBoxLayout* row[2] = {new QHBoxLayout, new QHBoxLayout};
+    for (QHBoxLayout* r : row) {
+        r->setSpacing(0);
+        rows->addLayout(r);
+    }
+    const auto table = ButtonTable();
+    for (size_t b = 0; b < table.size(); ++b) {
+        const ButtonEntry& entry = table[b];
+        auto* button = new QToolButton(Panel1);
+        button->setObjectName(entry.Name);
+        button->setFixedSize(24, 22);
+        button->setToolTip(entry.Hint);
+        button->setAutoRaise(true);
+        if (entry.Macro) {
+            button->setText(entry.Picture);
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        } else {
+            button->setIcon(ButtonPicture(entry.Picture));
+            button->setIconSize(QSize(16, 16));
+        }
+        connect(button, &QToolButton::clicked, this, [this, b] {
+            RunButton(b);
+            CommandStateChanged();
+        });
+        row[entry.Row - 1]->addWidget(button);
+        buttons_.push_back(button);
+    }
+    for (QHBoxLayout* r : row) r->addStretch();
+    layout_->addWidget(Panel1);
+}
+
+void TMainForm::BuildStatusPanel() {
+    Panel3 = new QWidget(centralWidget());
+    Panel3->setObjectName("Panel3");
+    Panel3->setFixedHeight(22);
+    auto* line = new QHBoxLayout(Panel3);
+    line->setContentsMargins(4, 0, 4, 0);
+    pagesamples = new QLabel(Panel3);
+    pagesamples->setObjectName("pagesamples");
+    progressbar = new QProgressBar(Panel3);
+    progressbar->setObjectName("progressbar");
+    progressbar->setRange(0, 100);
+    progressbar->setFixedWidth(160);
+    progressbar->hide();
+    cancelbtn = new QPushButton("Cancel", Panel3);
+    cancelbtn->setObjectName("cancelbtn");
+    cancelbtn->hide();
+    connect(cancelbtn, &QPushButton::clicked, this, &TMainForm::cancelbtnClick);
+    clicklabel = new QLabel(Panel3);
+    clicklabel->setObjectName("clicklabel");
+    timedisplay = new QLabel("00:00:00", Panel3);
+    timedisplay->setObjectName("timedisplay");
+    line->addWidget(pagesamples, 1);
+    line->addWidget(progressbar);
+    line->addWidget(cancelbtn);
+    line->addWidget(clicklabel);
+    line->addSpacing(12);
+    line->addWidget(timedisplay);
+    Panel3->hide();
+    layout_->addWidget(Panel3);
+}
+
+QAction* TMainForm::Action(const std::string& name) const {
+    const std::optional<size_t> index = ItemIndex(name);
+    return index ? actions_[*index] : nullptr;
+}
+
+QToolButton* TMainForm::Button(const std::string& name) const {
+    for (size_t b = 0; b < buttons_.size(); ++b)
+        if (name == ButtonTable()[b].Name) return buttons_[b];
+    return nullptr;
+}
+
+void TMainForm::SetDisplayWidget(QWidget* widget) {
+    if (display_) {
+        layout_->removeWidget(display_);
+        delete display_;
+    }
+    display_ = widget;
+    if (widget) layout_->addWidget(widget, 1);
+}
+
+void TMainForm::LayoutBars() {
+    if (auto* view = qobject_cast<WaveView*>(display_)) view->LayoutBars();
+}
+
+void TMainForm::SetDynamicEntries(int menu, int fixedEntries, const std::vector<std::string>& captions,
+                                  const std::function<void(size_t)>& chosen) {
+    for (QAction* action : dynamic_[menu]) delete action;
+    dynamic_[menu].clear();
+    for (size_t k = 0; k < captions.size(); ++k) {
+        QAction* action = menus_[menu]->addAction(QString::fromStdString(captions[k]));
+        connect(action, &QAction::triggered, this, [chosen, k] { chosen(k); });
+        dynamic_[menu].push_back(action);
+    }
+    (void)fixedEntries; // the fixed entries all come from the table, so the new ones follow them
+}
+
+void TMainForm::InvalidateWindow() {
+    update();
+    if (display_) display_->update();
+}
+
+void TMainForm::ShowHelpTopic(const std::string& topic) {
+    if (!Help) Help = new HelpWindow(this);
+    Help->ShowTopic(topic);
+}
+
+void TMainForm::cancelbtnClick() {
+    Prog.CancelFlag = false;
+}
+
+void TMainForm::SetCaption(const std::string& caption) {
+    Editor::SetCaption(caption);
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void TMainForm::ShowStatusPanel(bool visible) {
+    Panel3->setVisible(visible);
+}
+
+void TMainForm::ShowAbout() {
+    QMessageBox box(QMessageBox::Information, "About Vornel",
+                    "Vornel\nWAV restoration editor\nVersion " VORNEL_VERSION, QMessageBox::Ok, this);
+    box.setObjectName("AboutBox");
+    box.exec();
+}
+
+// The refresh runs each time the event loop is about to wait for events. It
+// only changes what differs, so an unchanged state posts nothing and the loop
+// goes to sleep.
+void TMainForm::InstallIdleHandler() {
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TMainForm::Idle, Qt::UniqueConnection);
+}
+
+void TMainForm::Idle() {
+    if (inIdle_) return;
+    inIdle_ = true;
+    UpdateCommandState();
+    inIdle_ = false;
+}
+
+void TMainForm::Activate(size_t index) {
+    RunCommand(index);
+    CommandStateChanged();
+}
+
+void TMainForm::CommandStateChanged() {
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (MenuTable()[i].Separator()) continue;
+        QAction* action = actions_[i];
+        action->setEnabled(ItemEnabled(i));
+        if (action->isCheckable()) action->setChecked(Items[i].Checked);
+        if (shortcuts_[i] != Items[i].Shortcut) {
+            shortcuts_[i] = Items[i].Shortcut;
+            action->setShortcut(ShortcutKeys(shortcuts_[i]));
+        }
+    }
+    for (size_t b = 0; b < buttons_.size(); ++b) buttons_[b]->setEnabled(ButtonEnabled(b));
+    LayoutBars();
+}
+
+void TMainForm::RecentFilesChanged() {
+    std::vector<std::string> captions;
+    for (size_t n = 0; n < RecentFiles.size(); ++n) {
+        QString path = QString::fromStdString(RecentFiles[n]).replace("&", "&&");
+        captions.push_back("&" + std::to_string(n + 1) + ": " + path.toStdString());
+    }
+    SetDynamicEntries(0, FileFixedEntries, captions, [this](size_t k) { OpenRecentFile(k); });
+}
+
+bool TMainForm::ConfirmTruncation(uint32_t count, const std::vector<uint8_t>& firstBytes) {
+    TXtraDlg dialog(count, firstBytes, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+} // namespace vornel
