@@ -124,7 +124,7 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
     if (Window && !Window->ProgressShowing())
         Window->ShowPageSamples(
             StatusText(w, CurrentClickStatus(), Checked("PlayLeft"), Checked("PlayRight")));
-    const bool scaled = VerticalScale(w, H, VOffsetPosition);
+    if (!VerticalScale(w, H, VOffsetPosition)) return; // too few rows for a vertical scale
 
     const int32_t d = w.ExpandX ? w.PixelsPerSample : 1;
     const int32_t n = static_cast<int32_t>(w.CacheLeft.size());
@@ -136,35 +136,33 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
     canvas.LineTo(W, mid);
     p.FullHeightLine(p.endX);
 
-    if (scaled) {
-        std::vector<Deletion> deletions; // the marks that reach into the window
-        for (const Deletion& del : w.Deletions)
-            if (del.End >= w.CacheFirst && del.Start <= w.CacheLast) deletions.push_back(del);
-        auto laneColour = [&](int channel) {
-            return [&, channel](size_t k) {
-                const int64_t s = w.CacheFirst + static_cast<int64_t>(k - 1) * w.CacheStep;
-                for (const Deletion& del : deletions)
-                    if (del.Start <= s && s <= del.End) return Colour(ColDeletion);
-                if (click.Channel == channel && click.Position - click.HalfWidth <= s &&
-                    s <= click.Position + click.HalfWidth)
-                    return Colour(ColClick);
-                return Colour(ColNormal);
-            };
+    std::vector<Deletion> deletions; // the marks that reach into the window
+    for (const Deletion& del : w.Deletions)
+        if (del.End >= w.CacheFirst && del.Start <= w.CacheLast) deletions.push_back(del);
+    auto laneColour = [&](int channel) {
+        return [&, channel](size_t k) {
+            const int64_t s = w.CacheFirst + static_cast<int64_t>(k - 1) * w.CacheStep;
+            for (const Deletion& del : deletions)
+                if (del.Start <= s && s <= del.End) return Colour(ColDeletion);
+            if (click.Channel == channel && click.Position - click.HalfWidth <= s &&
+                s <= click.Position + click.HalfWidth)
+                return Colour(ColClick);
+            return Colour(ColNormal);
         };
-        auto always = [](int32_t) { return true; };
-        const Rect update = canvas.UpdateRect();
-        const int32_t axes[2] = {p.yLeft, p.yRight};
-        const Rect lanes[2] = {Intersect(update, {update.Left, update.Top, update.Right, mid}),
-                               Intersect(update, {update.Left, mid, update.Right, update.Bottom})};
-        const std::vector<int16_t>* points[2] = {&w.CacheLeft, &w.CacheRight};
-        for (int lane = 0; lane < 2; ++lane) {
-            canvas.ClipTo(lanes[lane]);
-            canvas.SetPen(Colour(ColAxes), PenStyle::Dotted);
-            canvas.MoveTo(0, axes[lane]);
-            canvas.LineTo(W, axes[lane]);
-            canvas.SetPen(Colour(ColNormal));
-            p.Points(*points[lane], axes[lane], 0, always, laneColour(lane));
-        }
+    };
+    auto always = [](int32_t) { return true; };
+    const Rect update = canvas.UpdateRect();
+    const int32_t axes[2] = {p.yLeft, p.yRight};
+    const Rect lanes[2] = {Intersect(update, {update.Left, update.Top, update.Right, mid}),
+                           Intersect(update, {update.Left, mid, update.Right, update.Bottom})};
+    const std::vector<int16_t>* points[2] = {&w.CacheLeft, &w.CacheRight};
+    for (int lane = 0; lane < 2; ++lane) {
+        canvas.ClipTo(lanes[lane]);
+        canvas.SetPen(Colour(ColAxes), PenStyle::Dotted);
+        canvas.MoveTo(0, axes[lane]);
+        canvas.LineTo(W, axes[lane]);
+        canvas.SetPen(Colour(ColNormal));
+        p.Points(*points[lane], axes[lane], 0, always, laneColour(lane));
     }
     canvas.NoClip();
     canvas.SetPen(Colour(ColNormal));
@@ -217,7 +215,7 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
     const uint32_t compat = Colour(ColCompat);
     auto plain = [compat](size_t) { return compat; };
     canvas.SetPen(compat);
-    if (scaled && !w.CompatCacheLeft.empty()) {
+    if (!w.CompatCacheLeft.empty()) {
         auto inside = [x2](int32_t x) { return x <= x2; };
         p.Points(w.CompatCacheLeft, p.yLeft, xs, inside, plain);
         if (!w.CompatCacheRight.empty()) p.Points(w.CompatCacheRight, p.yRight, xs, inside, plain);
@@ -226,7 +224,7 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
     w.OverlayFirstX = 0;
     w.OverlayLastX = -1;
     const int64_t D = w.OverlayPos, N = w.OverlayLength;
-    if (scaled && w.OverlayActive && D < w.CacheLast && w.CacheFirst < D + N) {
+    if (w.OverlayActive && D < w.CacheLast && w.CacheFirst < D + N) {
         const int64_t offset = std::max<int64_t>(0, D - w.CacheFirst);
         const int32_t x0 =
             static_cast<int32_t>(w.ExpandX ? offset * w.PixelsPerSample : offset / w.SamplesPerPixel);

@@ -1,0 +1,330 @@
+// The waveform display painted into an image: lanes, axes, the end-of-data
+// line, the selection band, cue labels, the status text, and the file reads
+// a paint makes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "core/Stream.h"
+#include "shell/Canvas.h"
+#include "shell/Display.h"
+#include "shell/Editor.h"
+#include "support/ScriptedServices.h"
+#include "support/WavFixture.h"
+
+namespace vornel {
+namespace {
+
+constexpr uint32_t White = 0xFFFFFF, Black = 0;
+
+// A canvas that paints into an array of pixels and records its texts.
+class ImageCanvas : public Canvas {
+public:
+    struct Text {
+        int32_t X, Y;
+        std::string Label;
+        Font Style;
+    };
+    int32_t Width, Height;
+    std::vector<uint32_t> Pixels;
+    std::vector<Text> Texts;
+    int Operations = 0;
+
+    ImageCanvas(int32_t w, int32_t h, uint32_t background)
+        : Width(w), Height(h), Pixels(static_cast<size_t>(w) * h, background), fill_(background) {}
+
+    uint32_t At(int32_t x, int32_t y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+
+    void SetPen(uint32_t colour, PenStyle style) override {
+        pen_ = colour;
+        dotted_ = style == PenStyle::Dotted;
+    }
+    uint32_t PenColour() const override { return pen_; }
+    void MoveTo(int32_t x, int32_t y) override {
+        x_ = x;
+        y_ = y;
+    }
+    void LineTo(int32_t x, int32_t y) override { // Bresenham, without the end pixel
+        ++Operations;
+        int32_t px = x_, py = y_;
+        const int32_t dx = std::abs(x - px), dy = -std::abs(y - py), sx = px < x ? 1 : -1,
+                      sy = py < y ? 1 : -1;
+        int32_t err = dx + dy, n = 0;
+        while (px != x || py != y) {
+            if (!dotted_ || n++ % 2 == 0) Plot(px, py, pen_);
+            const int32_t e2 = 2 * err;
+            if (e2 >= dy) err += dy, px += sx;
+            if (e2 <= dx) err += dx, py += sy;
+        }
+        x_ = x;
+        y_ = y;
+    }
+    void SetFill(uint32_t colour) override { fill_ = colour; }
+    uint32_t FillColour() const override { return fill_; }
+    void FillRect(const Rect& r) override {
+        ++Operations;
+        ForEach(r, [&](uint32_t& p) { p = fill_; });
+    }
+    void SetFont(const Font& font) override { font_ = font; }
+    Font CurrentFont() const override { return font_; }
+    void TextOut(int32_t x, int32_t y, const std::string& text) override {
+        Texts.push_back({x, y, text, font_});
+    }
+    void InvertRect(const Rect& r) override {
+        ++Operations;
+        ForEach(r, [](uint32_t& p) { p ^= 0xFFFFFF; });
+    }
+    void ClipTo(const Rect& r) override {
+        clip_ = r;
+        clipping_ = true;
+    }
+    void NoClip() override { clipping_ = false; }
+    Rect UpdateRect() const override { return {0, 0, Width, Height}; }
+    uint32_t ButtonFaceColour() const override { return 0xC0C0C0; }
+
+private:
+    bool Visible(int32_t x, int32_t y) const {
+        return x >= 0 && y >= 0 && x < Width && y < Height &&
+               (!clipping_ || (x >= clip_.Left && x < clip_.Right && y >= clip_.Top && y < clip_.Bottom));
+    }
+    void Plot(int32_t x, int32_t y, uint32_t c) {
+        if (Visible(x, y)) Pixels[static_cast<size_t>(y) * Width + x] = c;
+    }
+    template <class F> void ForEach(const Rect& r, F f) {
+        for (int32_t y = r.Top; y < r.Bottom; ++y)
+            for (int32_t x = r.Left; x < r.Right; ++x)
+                if (Visible(x, y)) f(Pixels[static_cast<size_t>(y) * Width + x]);
+    }
+    uint32_t pen_ = 0, fill_;
+    bool dotted_ = false, clipping_ = false;
+    Rect clip_;
+    Font font_;
+    int32_t x_ = 0, y_ = 0;
+};
+
+// Counts the reads that reach the file.
+class CountingStream : public Stream {
+public:
+    explicit CountingStream(std::unique_ptr<Stream> inner) : inner_(std::move(inner)) {}
+    int Reads = 0;
+    size_t Read(void* buf, size_t n) override {
+        ++Reads;
+        return inner_->Read(buf, n);
+    }
+    size_t Write(const void* buf, size_t n) override { return inner_->Write(buf, n); }
+    bool Seek(uint64_t pos) override { return inner_->Seek(pos); }
+    uint64_t Tell() const override { return inner_->Tell(); }
+    uint64_t Size() const override { return inner_->Size(); }
+    bool Truncate(uint64_t length) override { return inner_->Truncate(length); }
+
+private:
+    std::unique_ptr<Stream> inner_;
+};
+
+// A 1000-sample file with a +1000 spike on the left and a -1000 one on the
+// right at sample 50, shown from sample 0 with a page of 100 samples on 750
+// columns: 7 columns per sample, 101 points.
+class DisplayTest : public ::testing::Test {
+protected:
+    static constexpr int32_t Columns = 750, LaneRows = 400;
+    test::ScriptedServices ui;
+    test::TempDir dir;
+    Editor editor;
+    Settings savedConfig = Config;
+    ProgramState savedProg = Prog;
+    int32_t T = 0, H = 0;
+
+    void SetUp() override {
+        const std::string path = dir / "spike.wav";
+        test::WriteWav(path, test::MakeSamples(
+                                 1000, [](int i) { return i == 50 ? 1000 : 0; },
+                                 [](int i) { return i == 50 ? -1000 : 0; }));
+        ASSERT_TRUE(editor.OpenWaveFile(path));
+        T = editor.DisplayTop();
+        editor.FormResize(Columns + 21, T + LaneRows + 22);
+        H = editor.DisplayHeight();
+        Wave().PageStart = 0;
+        Wave().SetPageLength(100);
+    }
+    void TearDown() override {
+        Config = savedConfig;
+        Prog = savedProg;
+    }
+    WaveFile& Wave() { return *editor.CurrentWave; }
+    ImageCanvas Paint() {
+        ImageCanvas canvas(editor.ClientWidth, editor.ClientHeight, White);
+        editor.PaintWave(canvas);
+        return canvas;
+    }
+};
+
+TEST_F(DisplayTest, ZoomedInPointsAreStepsAndPositiveValuesLieBelowTheAxis) {
+    ASSERT_EQ(H, LaneRows);
+    const ImageCanvas c = Paint();
+    EXPECT_TRUE(Wave().ExpandX);
+    EXPECT_EQ(Wave().PixelsPerSample, 7);
+    EXPECT_EQ(Wave().CacheLeft.size(), 101u);
+    // Peak 1000 over a quarter lane of 100 rows: 11 units per row.
+    const int32_t yL = T + H / 4, yR = T + 3 * H / 4, rise = 1000 / 11;
+    EXPECT_EQ(c.At(353, yL + rise), Black); // sample 50 holds +1000 for columns 350 .. 356
+    EXPECT_EQ(c.At(353, yL - rise), White);
+    EXPECT_EQ(c.At(353, yR - rise), Black); // and -1000 on the right, above its axis
+    EXPECT_EQ(c.At(353, yR + rise), White);
+    EXPECT_EQ(c.At(350, yL + rise / 2), Black); // the riser of the staircase
+    EXPECT_EQ(c.At(707, T + 10), Black);        // the end-of-data line after 101 points
+    EXPECT_EQ(c.At(708, T + 10), White);
+    EXPECT_EQ(c.At(720, T + H / 2), Black); // the lane divider spans the display width
+}
+
+TEST_F(DisplayTest, TheSelectionIsAnInvertedBand) {
+    Wave().SelStart = 10;
+    Wave().SelEnd = 19;
+    const ImageCanvas c = Paint();
+    EXPECT_EQ(c.At(70, T + 5), Black);
+    EXPECT_EQ(c.At(139, T + H - 1), Black);
+    EXPECT_EQ(c.At(140, T + 5), White);
+    EXPECT_EQ(c.At(69, T + 5), White);
+    EXPECT_EQ(c.At(100, T + H / 4), White); // the flat wave inverted
+}
+
+TEST_F(DisplayTest, AStartAfterTheEndIsTwoColouredLines) {
+    Wave().SelStart = 40;
+    Wave().SelEnd = 19;
+    const ImageCanvas c = Paint();
+    EXPECT_EQ(c.At(280, T + 5), Config.colours[ColStartSel]);
+    EXPECT_EQ(c.At(140, T + 5), Config.colours[ColEndSel]);
+    EXPECT_EQ(c.At(200, T + 5), White);
+}
+
+TEST_F(DisplayTest, TwoSamplesInOneColumnAreInvertedOneColumnWide) {
+    editor.FormResize(300 + 21, editor.ClientHeight);
+    Wave().SetPageLength(1000); // four samples per column
+    Wave().SelStart = 400;
+    Wave().SelEnd = 401;
+    const ImageCanvas c = Paint();
+    ASSERT_EQ(Wave().SamplesPerPixel, 4);
+    EXPECT_EQ(c.At(100, T + 5), Black);
+    EXPECT_EQ(c.At(101, T + 5), White);
+    EXPECT_EQ(c.At(99, T + 5), White);
+}
+
+TEST_F(DisplayTest, CueLinesCarryTheirLabels) {
+    Wave().Cues = {{30, true, false}, {60, false, false}};
+    const ImageCanvas c = Paint();
+    EXPECT_EQ(c.At(210, T + 30), Config.colours[ColCue]);
+    const auto cue =
+        std::find_if(c.Texts.begin(), c.Texts.end(), [](auto& t) { return t.Label == " T2.1 "; });
+    ASSERT_NE(cue, c.Texts.end());
+    EXPECT_EQ(cue->X, 212);
+    EXPECT_EQ(cue->Y, T + 2);
+    EXPECT_EQ(cue->Style, (Font{"Arial", 12, Config.colours[ColCue]}));
+    EXPECT_TRUE(std::any_of(c.Texts.begin(), c.Texts.end(), [](auto& t) { return t.Label == " i2.2 "; }));
+}
+
+TEST_F(DisplayTest, TheTimeScaleCarriesEightOrNineLabelledTicks) {
+    Wave().SetPageLength(800);
+    const ImageCanvas c = Paint();
+    std::vector<std::string> labels;
+    for (const auto& t : c.Texts)
+        if (t.Y == T + H + 5) labels.push_back(t.Label);
+    ASSERT_EQ(labels.size(), 8u); // samples 0, 100, .. 700: the last tick lies before the window's end
+    EXPECT_EQ(labels[0], "00:00.000");
+    EXPECT_EQ(labels[1], "00:00.002"); // 100 samples
+    EXPECT_EQ(c.At(5, T + H + 10), 0xC0C0C0u);
+}
+
+TEST_F(DisplayTest, ARepaintOfTheSamePageReadsNothing) {
+    CountingStream file(FileStream::Open(Wave().FileName, OpenMode::Read));
+    ImageCanvas canvas(editor.ClientWidth, editor.ClientHeight, White);
+    editor.PaintWave(canvas, &file);
+    EXPECT_EQ(file.Reads, 101);
+    Wave().SelStart = 3; // a selection, a cue or an uncovered window needs no samples
+    editor.PaintWave(canvas, &file);
+    EXPECT_EQ(file.Reads, 101);
+    Wave().Reread = true; // an edit changed samples
+    editor.PaintWave(canvas, &file);
+    EXPECT_EQ(file.Reads, 202);
+}
+
+TEST_F(DisplayTest, AnHourLongPageReadsOneSamplePerColumnWithProgress) {
+    const std::string path = dir / "hour.wav";
+    const int64_t samples = int64_t{3600} * 44100;
+    test::WavSpec spec;
+    spec.DataLengthOverride = samples * 4;
+    test::WriteWav(path, {}, spec);
+    std::filesystem::resize_file(path, 44 + samples * 4); // sparse: no disk space used
+    ASSERT_TRUE(editor.OpenWaveFile(path));
+    editor.CurrentWave->ShowEntireFile();
+    CountingStream file(FileStream::Open(path, OpenMode::Read));
+    ImageCanvas canvas(editor.ClientWidth, editor.ClientHeight, White);
+    editor.PaintWave(canvas, &file);
+    EXPECT_LE(file.Reads, Columns + 1);
+    EXPECT_GE(file.Reads, Columns - 1);
+    ASSERT_FALSE(ui.Captions.empty());
+    EXPECT_EQ(ui.Captions.back(), " Reading:");
+}
+
+TEST_F(DisplayTest, AnOverlayBetweenGridSamplesLeavesThePictureUnchanged) {
+    Wave().SetPageLength(999); // two samples per column
+    std::unique_ptr<Interpolation> between = std::make_unique<Interpolation>();
+    between->SetLine(51, 51, 0, 5000, 5000); // one sample, off the grid of even samples
+    ASSERT_TRUE(Wave().Overlays.Add(between, 0));
+    ImageCanvas c = Paint();
+    EXPECT_EQ(Wave().CacheLeft[25], 1000);
+    ASSERT_TRUE(Wave().Overlays.AddLine(49, 50, 0, -7, -7));
+    Wave().Reread = true;
+    c = Paint();
+    EXPECT_EQ(Wave().CacheLeft[25], -7);
+}
+
+TEST_F(DisplayTest, ASilentPageLiesFlatOnItsAxes) {
+    Wave().PageStart = 500;
+    const ImageCanvas c = Paint();
+    EXPECT_EQ(Wave().PeakLevel, 0);
+    EXPECT_EQ(Wave().PixelsPerUnit, 1);
+    EXPECT_EQ(c.At(300, T + H / 4), Black);
+    EXPECT_EQ(c.At(300, T + H / 4 + 1), White);
+}
+
+TEST_F(DisplayTest, AWindowTooSmallDrawsNothing) {
+    for (auto [w, h] : {std::pair{5, 200}, std::pair{771, T + 22 + 3}, std::pair{0, 0}}) {
+        editor.FormResize(w, h);
+        ImageCanvas canvas(std::max(w, 1), std::max(h, 1), White);
+        editor.PaintWave(canvas);
+        EXPECT_EQ(canvas.Operations, 0) << w << "x" << h;
+    }
+}
+
+TEST(StatusText, EveryVariant) {
+    ProgramState saved = Prog;
+    WaveFile w;
+    w.LastSample = 999;
+    w.CacheFirst = 0;
+    w.CacheLast = 100;
+    EXPECT_EQ(StatusText(w, {}, true, true), "File Length: 999      Display: 0 -> 100      Playback: Stereo");
+    w.SelStart = 10;
+    w.SelEnd = 20;
+    EXPECT_EQ(StatusText(w, {5, -1}, false, true), "File Length: 999      Display: 0 -> 100      Selection: "
+                                                   "10 -> 20      #Clicks: 5      Playback: Right");
+    EXPECT_EQ(StatusText(w, {5, 2}, false, false),
+              "File Length: 999      Display: 0 -> 100      Selection: 10 -> 20"
+              "      At Click #3 of 5      Playback: None");
+    w.CompatStart = 100;
+    w.CompatOffset = -55125; // 1.25 s before the selection
+    EXPECT_EQ(StatusText(w, {5, 2}, true, false), "Compatible Block Found at -00:01.250      Playback: Left");
+    w.CompatOffset = 441;
+    EXPECT_EQ(StatusText(w, {}, true, true), "Compatible Block Found at +00:00.010      Playback: Stereo");
+    Prog = saved;
+}
+
+TEST(CueLabels, CountTracksAndIndexes) {
+    WaveFile w;
+    w.Cues = {{10, true, false}, {20, false, false}, {30, true, true}, {40, false, false}};
+    const std::vector<std::string> expected = {" T2.1 ", " i2.2 ", " T3.0 ", " i3.1 "};
+    EXPECT_EQ(CueLabels(w), expected);
+}
+
+} // namespace
+} // namespace vornel
