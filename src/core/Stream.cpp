@@ -1,6 +1,7 @@
 #include "core/Stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +12,15 @@ namespace vornel {
 std::unique_ptr<FileStream> FileStream::Open(const std::string& path, OpenMode mode) {
     int flags = O_CLOEXEC;
     switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; break;
-    case OpenMode::ReadWrite: flags |= O_RDWR; break;
-    case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case OpenMode::Read:
+        flags |= O_RDONLY;
+        break;
+    case OpenMode::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case OpenMode::Create:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
     }
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return nullptr;
@@ -31,12 +38,15 @@ std::unique_ptr<FileStream> FileStream::OpenOrThrow(const std::string& path, Ope
     return s;
 }
 
-FileStream::~FileStream() { ::close(fd_); }
+FileStream::~FileStream() {
+    ::close(fd_);
+}
 
 size_t FileStream::Read(void* buf, size_t n) {
     size_t done = 0;
     while (done < n) {
         ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(pos_ + done));
+        if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         done += static_cast<size_t>(r);
     }
@@ -47,7 +57,9 @@ size_t FileStream::Read(void* buf, size_t n) {
 size_t FileStream::Write(const void* buf, size_t n) {
     size_t done = 0;
     while (done < n) {
-        ssize_t r = ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(pos_ + done));
+        ssize_t r =
+            ::pwrite(fd_, static_cast<const char*>(buf) + done, n - done, static_cast<off_t>(pos_ + done));
+        if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         done += static_cast<size_t>(r);
     }
@@ -65,7 +77,9 @@ uint64_t FileStream::Size() const {
     return ::fstat(fd_, &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
-bool FileStream::Truncate(uint64_t length) { return ::ftruncate(fd_, static_cast<off_t>(length)) == 0; }
+bool FileStream::Truncate(uint64_t length) {
+    return ::ftruncate(fd_, static_cast<off_t>(length)) == 0;
+}
 
 size_t MemoryStream::Read(void* buf, size_t n) {
     if (pos_ >= bytes_.size()) return 0;

@@ -66,10 +66,16 @@ public:
 
     size_t Read(void* buf, size_t n) override;
     size_t Write(const void* buf, size_t n) override;
-    bool Seek(uint64_t pos) override { pos_ = pos; return true; }
+    bool Seek(uint64_t pos) override {
+        pos_ = pos;
+        return true;
+    }
     uint64_t Tell() const override { return pos_; }
     uint64_t Size() const override { return bytes_.size(); }
-    bool Truncate(uint64_t length) override { bytes_.resize(length); return true; }
+    bool Truncate(uint64_t length) override {
+        bytes_.resize(length);
+        return true;
+    }
     const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
 private:

@@ -55,8 +55,8 @@ struct UndoCount {
 
 // The ordered overlay list, oldest first, owning its overlays. An index over
 // the list keeps lookups fast however many overlays there are, with the same
-// answers as a walk from the newest. An overlay's First, Last and Channel are
-// settled before it is added and stay so while it is in the list.
+// answers as a walk from the newest. An overlay is complete when it is added
+// and is not changed while it is in the list.
 class Interps {
 public:
     Interps();
