@@ -19,6 +19,8 @@ WaveFile::~WaveFile() {
     RedoOverlays.clear();
 }
 
+// The initial page length is set for an accepted file only: a rejected
+// document is destroyed at once, and its page would only sound beeps.
 bool WaveFile::Open(const std::string& path, bool matchRate, int initialSeconds) {
     FileName.clear();
     bool accepted = false;
