@@ -1,0 +1,252 @@
+// The view commands, the navigation dialogs and the mouse over the display,
+// driven through the editor with a scripted window.
+#include <gtest/gtest.h>
+
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "shell/Display.h"
+#include "shell/Editor.h"
+#include "support/ScriptedServices.h"
+#include "support/WavFixture.h"
+
+namespace vornel {
+namespace {
+
+// The window side with answers for the two dialogs and a record of what it was asked to show.
+class ScriptedWindow : public DisplayWindow {
+public:
+    std::vector<std::pair<int32_t, int32_t>> Invalidated;
+    std::string Time;
+    std::vector<std::string> History;
+    std::string Text, Start, End;
+    int Mark = 0;
+    bool BySample = false, Accept = true;
+
+    void InvalidateColumns(int32_t a, int32_t b) override { Invalidated.push_back({a, b}); }
+    void ShowPageSamples(const std::string&) override {}
+    void ShowTimeUnderMouse(const std::string& text) override { Time = text; }
+    bool ProgressShowing() const override { return false; }
+    void ShowViewHistory(const std::vector<std::string>& captions) override { History = captions; }
+    void SetVerticalAdjusters(int, int) override {}
+    bool AskGotoTime(std::string& text, int& mark) override {
+        text = Text;
+        mark = Mark;
+        return Accept;
+    }
+    bool AskMarkRegion(std::string& start, std::string& end, bool& bySample) override {
+        start = Start;
+        end = End;
+        bySample = BySample;
+        return Accept;
+    }
+};
+
+// A ten-second file on a display of 800 columns.
+class ViewCommands : public ::testing::Test {
+protected:
+    test::ScriptedServices ui;
+    test::TempDir dir;
+    Editor editor;
+    ScriptedWindow window;
+    Settings savedConfig = Config;
+    ProgramState savedProg = Prog;
+
+    void SetUp() override {
+        test::WriteWav(dir / "a.wav", test::Ramp(441000));
+        ASSERT_TRUE(editor.OpenWaveFile(dir / "a.wav"));
+        editor.Window = &window;
+        editor.FormResize(800 + 21, 600);
+    }
+    void TearDown() override {
+        Config = savedConfig;
+        Prog = savedProg;
+    }
+    WaveFile& Wave() { return *editor.CurrentWave; }
+    void Page(int32_t start, int32_t length) {
+        Wave().PageStart = start;
+        Wave().SetPageLength(length);
+        Wave().UpdateOverlap();
+        // The columns as a paint would lay them out.
+        HorizontalScale(Wave(), editor.DisplayWidth());
+        Wave().CacheFirst = start;
+    }
+};
+
+TEST_F(ViewCommands, ZoomKeepsTheChosenPartOfThePage) {
+    const std::tuple<int, int32_t, int32_t> cases[] = {{0, 1000, 400}, {1, 1200, 400}, {2, 1400, 400}};
+    for (auto [centre, start, length] : cases) {
+        Config.zoomcenter = centre;
+        Page(1000, 800);
+        editor.ZoomIn1Click();
+        EXPECT_EQ(Wave().PageStart, start) << centre;
+        EXPECT_EQ(Wave().PageLength, length) << centre;
+    }
+    Config.zoomcenter = 1;
+    Page(1000, 800);
+    editor.ZoomOut1Click();
+    EXPECT_EQ(Wave().PageStart, 600);
+    EXPECT_EQ(Wave().PageLength, 1600);
+    Page(100, 800);
+    editor.ZoomOut1Click();
+    EXPECT_EQ(Wave().PageStart, 0);
+}
+
+TEST_F(ViewCommands, PageCommandsMoveByPageFragmentAndToTheEnds) {
+    Config.pageoverlap = 10;
+    Config.fragment = 16;
+    Page(0, 1000);
+    editor.NextPage1Click();
+    EXPECT_EQ(Wave().PageStart, 900);
+    editor.NextFragment1Click();
+    EXPECT_EQ(Wave().PageStart, 1060);
+    editor.PreviousFragment1Click();
+    editor.PreviousPage1Click();
+    EXPECT_EQ(Wave().PageStart, 0);
+    editor.EndofFile1Click();
+    EXPECT_EQ(Wave().PageStart, Wave().LastSample - 1000);
+    editor.BeginningofFile1Click();
+    EXPECT_EQ(Wave().PageStart, 0);
+
+    editor.EntireFile1Click();
+    editor.EndofFile1Click();
+    EXPECT_EQ(Wave().PageStart, 0);
+    editor.StandardDetailScale1Click(); // detailscale 0: one sample per column
+    EXPECT_EQ(Wave().PageLength, 800);
+}
+
+TEST_F(ViewCommands, GotoPositionAndMarkRegion) {
+    Page(0, 40000);
+    window.Text = "0:05.5";
+    editor.Goto1Click();
+    EXPECT_EQ(Wave().SelStart, 242550);
+    EXPECT_EQ(Wave().PageStart, 242550 - 10000);
+
+    window.BySample = true;
+    window.Start = "1";
+    window.End = "100";
+    editor.MarkRegion1Click();
+    EXPECT_EQ(Wave().SelStart, 0);
+    EXPECT_EQ(Wave().SelEnd, 99);
+    EXPECT_EQ(Wave().PageStart, 0);
+    EXPECT_EQ(Wave().PageLength, 99);
+
+    window.Start = "7";
+    window.End = "x1";
+    editor.MarkRegion1Click();
+    EXPECT_EQ(Wave().SelStart, 6); // stored before the end text was read
+    EXPECT_EQ(Wave().SelEnd, 99);
+    EXPECT_EQ(ui.LastMessage(), "'x1' is not a valid integer value");
+
+    window.BySample = false;
+    window.Start = "1";
+    window.End = "2";
+    editor.MarkRegion1Click();
+    EXPECT_EQ(Wave().SelStart, 44100);
+    EXPECT_EQ(Wave().SelEnd, 88200);
+    EXPECT_EQ(Wave().PageStart, 44100);
+
+    window.Accept = false;
+    window.Start = "3";
+    editor.MarkRegion1Click();
+    EXPECT_EQ(Wave().SelStart, 44100);
+}
+
+TEST_F(ViewCommands, SelectionDetailsCountFromOne) {
+    Wave().SelStart = 9;
+    Wave().SelEnd = 19;
+    editor.SelectionDetails1Click();
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, "Selection is from sample 10 to 20 (length: 11)");
+    EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Information);
+}
+
+TEST_F(ViewCommands, RememberAndReinstate) {
+    Wave().SelStart = 5;
+    Wave().SelEnd = 50;
+    editor.RetainRegion1Click();
+    editor.SelectEntireFile1Click();
+    EXPECT_EQ(Wave().SelEnd, Wave().NumSamples - 1);
+    editor.RestoreRegion1Click();
+    EXPECT_EQ(Wave().SelStart, 5);
+    EXPECT_EQ(Wave().SelEnd, 50);
+}
+
+TEST_F(ViewCommands, VerticalScaleFollowsItsBar) {
+    const std::pair<int, int32_t> cases[] = {{87, 99}, {1, 5001}, {100, 1}};
+    for (auto [position, scale] : cases) {
+        editor.vscalebarChange(position);
+        EXPECT_EQ(Wave().VertScale, scale) << position;
+    }
+}
+
+TEST_F(ViewCommands, OnlyOneLaneMayBeIgnored) {
+    editor.IgnoreLeftClick();
+    EXPECT_TRUE(editor.Checked("IgnoreLeft"));
+    editor.IgnoreRightClick();
+    EXPECT_FALSE(editor.Checked("IgnoreRight"));
+    EXPECT_EQ(ui.Beeps, 1);
+    editor.IgnoreLeftClick();
+    editor.IgnoreRightClick();
+    EXPECT_TRUE(editor.Checked("IgnoreRight"));
+}
+
+TEST_F(ViewCommands, FramesInTimesRelabelTheHistory) {
+    Wave().PushView(0, 22050);
+    Wave().PushView(22050, 44100);
+    editor.FrameOptClick();
+    EXPECT_TRUE(Prog.UseFrames);
+    EXPECT_TRUE(editor.Checked("FrameOpt"));
+    ASSERT_EQ(window.History.size(), 1u);
+    EXPECT_EQ(window.History[0], "&1: 00:00.00 - 00:00.37");
+}
+
+TEST_F(ViewCommands, ClicksSetTheEndsAndADragBeyondFivePixelsSelectsARange) {
+    Page(0, 8000); // ten samples per column
+    editor.FormMouseDown(MouseButton::Left, false, 100, 300);
+    editor.FormMouseUp(MouseButton::Left, false, 100, 300);
+    editor.FormMouseDown(MouseButton::Right, false, 300, 300);
+    EXPECT_EQ(Wave().SelStart, 1000);
+    EXPECT_EQ(Wave().SelEnd, 3000);
+    editor.FormMouseDown(MouseButton::Right, false, 50, 300); // left of the start: start after end
+    EXPECT_EQ(Wave().SelEnd, 500);
+
+    editor.FormMouseDown(MouseButton::Left, false, 400, 300);
+    editor.FormMouseMove(true, false, 405, 300);
+    EXPECT_EQ(Wave().SelStart, 4000);
+    EXPECT_EQ(Wave().SelEnd, 500);
+    EXPECT_TRUE(window.Invalidated.empty());
+    editor.FormMouseMove(true, false, 406, 300);
+    EXPECT_EQ(Wave().SelStart, 4000);
+    EXPECT_EQ(Wave().SelEnd, 4060);
+    ASSERT_EQ(window.Invalidated.size(), 1u);
+    EXPECT_EQ(window.Invalidated[0], (std::pair<int32_t, int32_t>{399, 407}));
+    editor.FormMouseMove(true, false, 380, 300); // leftwards past the anchor
+    EXPECT_EQ(Wave().SelStart, 3800);
+    EXPECT_EQ(Wave().SelEnd, 4000);
+    EXPECT_EQ(window.Invalidated.back(), (std::pair<int32_t, int32_t>{379, 407}));
+    EXPECT_EQ(window.Time, "00:00.086");
+}
+
+TEST_F(ViewCommands, CtrlClickDropsSortedMarkersAndTheBarStripIsIgnored) {
+    Page(0, 8000);
+    editor.FormMouseDown(MouseButton::Left, true, 300, 300);
+    editor.FormMouseDown(MouseButton::Left, true, 100, 300);
+    EXPECT_EQ(editor.Markers, (std::vector<int32_t>{1000, 3000}));
+    EXPECT_EQ(Wave().SelStart, -1);
+    editor.FormMouseDown(MouseButton::Right, true, 200, 300); // Ctrl+right click sets the end
+    EXPECT_EQ(Wave().SelEnd, 2000);
+    editor.FormMouseDown(MouseButton::Left, false, editor.DisplayWidth(), 300);
+    EXPECT_EQ(Wave().SelStart, -1);
+}
+
+TEST_F(ViewCommands, EditSwitchesRefuseOverlays) {
+    editor.EditLeftClick();
+    EXPECT_FALSE(editor.Checked("EditLeft"));
+    EXPECT_FALSE(Wave().Overlays.AddLine(1, 5, 0, 0, 0));
+    EXPECT_TRUE(Wave().Overlays.AddLine(1, 5, 1, 0, 0));
+    editor.EditLeftClick();
+    EXPECT_TRUE(Prog.EditLeft);
+}
+
+} // namespace
+} // namespace vornel
