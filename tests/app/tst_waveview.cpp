@@ -1,0 +1,133 @@
+// The waveform widget on the offscreen platform: mouse selection and markers,
+// the painted selection band, the bars beside the lanes and the Goto Time dialog.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "app/Main.h"
+#include "app/WaveView.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "core/dialogs/Gotime.h"
+#include "support/WavFixture.h"
+
+using namespace vornel;
+
+class TestWaveView : public QObject {
+    Q_OBJECT
+
+private:
+    test::TempDir dir;
+
+    // A shown main window holding a one-second ramp.
+    std::unique_ptr<TMainForm> OpenForm() {
+        test::WriteWav(dir / "ramp.wav", test::Ramp(44100));
+        auto form = std::make_unique<TMainForm>();
+        form->resize(1024, 720);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) return nullptr;
+        if (!form->OpenWaveFile(dir / "ramp.wav")) return nullptr;
+        QApplication::processEvents();
+        return form;
+    }
+    static WaveView* View(TMainForm& form) { return qobject_cast<WaveView*>(form.DisplayWidget()); }
+    static void Send(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at,
+                     Qt::KeyboardModifiers mods = {}) {
+        QMouseEvent event(type, at, w->mapToGlobal(at), button, held, mods);
+        QApplication::sendEvent(w, &event);
+    }
+    static int32_t Sample(TMainForm& form, int x) { return form.CurrentWave->XToSample(x); }
+
+private slots:
+    void cleanup() {
+        Prog = ProgramState();
+        Config = Settings();
+    }
+
+    void clicksAndADragSelect() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        QVERIFY(view);
+        view->repaint(); // lays out the page's columns
+        Send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {100, 40});
+        Send(view, QEvent::MouseButtonRelease, Qt::LeftButton, {}, {100, 40});
+        Send(view, QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {300, 40});
+        Send(view, QEvent::MouseButtonRelease, Qt::RightButton, {}, {300, 40});
+        QCOMPARE(form->CurrentWave->SelStart, Sample(*form, 100));
+        QCOMPARE(form->CurrentWave->SelEnd, Sample(*form, 300));
+
+        Send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {400, 40});
+        Send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {405, 40});
+        QCOMPARE(form->CurrentWave->SelStart, Sample(*form, 400)); // five pixels: still a click
+        QCOMPARE(form->CurrentWave->SelEnd, Sample(*form, 300));
+        Send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {350, 40});
+        Send(view, QEvent::MouseButtonRelease, Qt::LeftButton, {}, {350, 40});
+        QCOMPARE(form->CurrentWave->SelStart, Sample(*form, 350));
+        QCOMPARE(form->CurrentWave->SelEnd, Sample(*form, 400));
+        QVERIFY(!form->timedisplay->text().isEmpty());
+
+        Send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {600, 40}, Qt::ControlModifier);
+        Send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {500, 40}, Qt::ControlModifier);
+        QCOMPARE(form->Markers, (std::vector<int32_t>{Sample(*form, 500), Sample(*form, 600)}));
+    }
+
+    void theSelectionIsPaintedInverted() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        view->repaint();
+        form->CurrentWave->SelStart = Sample(*form, 200);
+        form->CurrentWave->SelEnd = Sample(*form, 260);
+        const QImage image = view->grab().toImage();
+        const int y = 3; // just below the display's top, away from the waveform
+        QCOMPARE(image.pixelColor(230, y), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(150, y), QColor(Qt::white));
+        QVERIFY(form->pagesamples->text().startsWith("File Length: 44099      Display: 0 -> 44099"));
+    }
+
+    void theVerticalBarsFollowMaximise() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        form->LayoutBars();
+        QVERIFY(view->vscalebar->isVisible());
+        QVERIFY(!view->vscalebar->isEnabled()); // Maximise Amplitude is on
+        QCOMPARE(view->vscalebar->objectName(), QString("vscalebar"));
+        form->MaximiseVerticalScale1Click();
+        form->LayoutBars();
+        QVERIFY(view->vscalebar->isEnabled());
+        QVERIFY(view->voffsetbar->isEnabled());
+        view->vscalebar->setValue(1);
+        QCOMPARE(form->CurrentWave->VertScale, 5001);
+        QCOMPARE(view->vscalebar->x(), view->width() - 16);
+        QCOMPARE(view->voffsetbar->y(), view->vscalebar->height());
+        QVERIFY(view->ScaleDivider->isVisible());
+        QVERIFY(!view->filesegbar->isVisible());
+    }
+
+    void gotoTimeSetsTheStartMark() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        View(*form)->repaint();
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<TGotoTimeDlg*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            QCOMPARE(dialog->windowTitle(), QString("Goto Time"));
+            QVERIFY(dialog->setstart->isChecked());
+            dialog->time->setText("0.5");
+            dialog->OKBtn->click();
+        });
+        form->Goto1Click();
+        QCOMPARE(form->CurrentWave->SelStart, 22050);
+    }
+};
+
+QTEST_MAIN(TestWaveView)
+#include "tst_waveview.moc"
