@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -20,6 +21,8 @@
 #include "WaveView.h"
 #include "core/Globals.h"
 #include "core/dialogs/Cnftrnc.h"
+#include "repair/dialogs/Fndrslt.h"
+#include "repair/dialogs/Goclick.h"
 #include "shell/Commands.h"
 
 namespace vornel {
@@ -259,6 +262,25 @@ void TMainForm::RecentFilesChanged() {
 bool TMainForm::ConfirmTruncation(uint32_t count, const std::vector<uint8_t>& firstBytes) {
     TXtraDlg dialog(count, firstBytes, this);
     return dialog.exec() == QDialog::Accepted;
+}
+
+void TMainForm::SetClickCountLabel(const std::string& text) {
+    clicklabel->setText(QString::fromStdString(text));
+}
+
+void TMainForm::ShowClickCountLabel(bool visible) {
+    clicklabel->setVisible(visible);
+}
+
+bool TMainForm::ShowFindResult(int32_t count) {
+    TFindResultDlg dialog(count, this);
+    return dialog.exec() == TFindResultDlg::RemoveResult;
+}
+
+std::optional<std::string> TMainForm::AskClickNumber() {
+    TGotoClkDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.clickno->text().toStdString();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

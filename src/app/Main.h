@@ -67,6 +67,10 @@ public:
     void CommandStateChanged() override;
     void RecentFilesChanged() override;
     bool ConfirmTruncation(uint32_t count, const std::vector<uint8_t>& firstBytes) override;
+    void SetClickCountLabel(const std::string& text) override;
+    void ShowClickCountLabel(bool visible) override;
+    bool ShowFindResult(int32_t count) override;
+    std::optional<std::string> AskClickNumber() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

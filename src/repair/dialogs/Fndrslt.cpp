@@ -1,0 +1,43 @@
+#include "repair/dialogs/Fndrslt.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vornel {
+
+TFindResultDlg::TFindResultDlg(int count, QWidget* parent) : QDialog(parent) {
+    setObjectName("TFindResultDlg");
+    setWindowTitle("Find Clicks Result");
+
+    nclicks = new QLabel(QString::number(count) + " Potential Clicks Found", this);
+    nclicks->setObjectName("nclicks");
+    nclicks->setAlignment(Qt::AlignCenter);
+    OKBtn = new QPushButton("OK", this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    RemoveBtn = new QPushButton("&Remove", this);
+    RemoveBtn->setObjectName("RemoveBtn");
+    RemoveBtn->setEnabled(count > 0);
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(RemoveBtn, &QPushButton::clicked, this, [this] { done(RemoveResult); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(RemoveBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(nclicks);
+    layout->addLayout(buttons);
+    OKBtn->setFocus();
+    CentreOnScreen(this);
+}
+
+void CentreOnScreen(QWidget* dialog) {
+    dialog->adjustSize();
+    if (QScreen* screen = dialog->screen())
+        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+}
+
+} // namespace vornel
