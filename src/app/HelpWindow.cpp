@@ -4,9 +4,15 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+// The pages are compiled into the library; a static library registers them on request.
+static void LoadHelpPages() {
+    Q_INIT_RESOURCE(help);
+}
+
 namespace vornel {
 
 HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent) {
+    LoadHelpPages();
     setObjectName("HelpWindow");
     setWindowTitle("Vornel Help");
     resize(560, 460);

@@ -151,7 +151,9 @@ bool Editor::QuerySave() {
 }
 
 bool Editor::FormClose() {
-    return QuerySave();
+    if (!QuerySave()) return false;
+    RecordFinalSize();
+    return true;
 }
 
 bool Editor::VerifyDirectOverwrite(bool wholeFile) {

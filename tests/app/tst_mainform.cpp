@@ -1,0 +1,293 @@
+// The main window on the offscreen platform: menus and buttons built from the
+// command table, their states after the idle refresh, the status panel's
+// progress display, the services' filters, help and the About box.
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/ButtonPictures.h"
+#include "app/HelpWindow.h"
+#include "app/Main.h"
+#include "app/QtServices.h"
+#include "app/Shortcuts.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "shell/Commands.h"
+#include "support/WavFixture.h"
+
+using namespace vornel;
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+
+private:
+    // Runs the idle handler as the event loop does before it waits.
+    static void Idle() { emit QAbstractEventDispatcher::instance()->aboutToBlock(); }
+    // Answers the next modal box with `button` and records its caption and text.
+    void AnswerNextBox(QMessageBox::StandardButton button) {
+        QTimer::singleShot(0, this, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            boxTitle = box->windowTitle();
+            boxText = box->text();
+            boxIcon = box->icon();
+            box->button(button)->click();
+        });
+    }
+    std::unique_ptr<test::TempDir> settings;
+    QString boxTitle, boxText;
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+
+private slots:
+    // Each test starts from a fresh settings file.
+    void init() {
+        settings = std::make_unique<test::TempDir>();
+        qputenv("VORNEL_CONFIG_DIR", QByteArray::fromStdString(settings->Path()));
+    }
+    void cleanup() {
+        Prog = ProgramState();
+        Config = Settings();
+        qunsetenv("VORNEL_CONFIG_DIR");
+        settings.reset();
+    }
+
+    void menusFollowTheTable() {
+        TMainForm form;
+        const QList<QAction*> tops = form.menuBar()->actions();
+        const QStringList titles = {"&File",     "&Edit",       "&Markers",       "&Blocks",     "&View",
+                                    "&Position", "&Declicking", "&Other Effects", "&Cue Points", "&Help"};
+        QCOMPARE(tops.size(), titles.size());
+        for (int m = 0; m < titles.size(); ++m) QCOMPARE(tops[m]->text(), titles[m]);
+
+        std::vector<QAction*> entries;
+        for (int m = 0; m < titles.size(); ++m)
+            for (QAction* a : form.Menu(m)->actions()) entries.push_back(a);
+        QCOMPARE(entries.size(), MenuTable().size());
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const MenuEntry& e = MenuTable()[i];
+            QCOMPARE(entries[i]->isSeparator(), e.Separator());
+            if (e.Separator()) continue;
+            QCOMPARE(entries[i]->objectName(), QString(e.Name));
+            QCOMPARE(entries[i]->text(), QString(e.Caption));
+            QCOMPARE(entries[i]->isCheckable(), e.Checks != Check::None);
+        }
+        QCOMPARE(form.Action("Open1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(form.Action("RemoveAllClicks1")->shortcut(), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_X));
+        QCOMPARE(form.Action("NextPage1")->shortcut(), QKeySequence(Qt::Key_PageDown));
+        QCOMPARE(form.Action("Undo1")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+        QCOMPARE(form.Action("ZoomIn1")->shortcut(), QKeySequence(Qt::Key_Down));
+        QVERIFY(form.Action("SaveAs1")->shortcut().isEmpty());
+        QVERIFY(form.Action("PlayLeft")->isChecked());
+        QVERIFY(!form.Action("FrameOpt")->isChecked());
+    }
+
+    void shortcutTextsBecomeKeySequences() {
+        QCOMPARE(ShortcutKeys("Shift+Ctrl+Left"), QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_Left));
+        QCOMPARE(ShortcutKeys("Alt+F4"), QKeySequence(Qt::ALT | Qt::Key_F4));
+        QCOMPARE(ShortcutKeys("PgUp"), QKeySequence(Qt::Key_PageUp));
+        QCOMPARE(ShortcutKeys("BkSp"), QKeySequence(Qt::Key_Backspace));
+        QCOMPARE(ShortcutKeys("Ctrl+Enter"), QKeySequence(Qt::CTRL | Qt::Key_Return));
+        QCOMPARE(ShortcutKeys("Ins"), QKeySequence(Qt::Key_Insert));
+        QCOMPARE(ShortcutKeys("5"), QKeySequence(Qt::Key_5));
+        QVERIFY(ShortcutKeys("").isEmpty());
+        QVERIFY(ShortcutKeys("Ctrl+").isEmpty());
+        QVERIFY(ShortcutKeys("Hyper+A").isEmpty());
+    }
+
+    void buttonBarHasBothRowsWithHintsAndDistinctPictures() {
+        TMainForm form;
+        form.show();
+        form.centralWidget()->layout()->activate();
+        form.Panel1->layout()->activate();
+        QCOMPARE(form.Panel1->height(), 50);
+        QList<QImage> pictures;
+        for (const ButtonEntry& entry : ButtonTable()) {
+            QToolButton* button = form.Button(entry.Name);
+            QVERIFY2(button, entry.Name);
+            QCOMPARE(button->objectName(), QString(entry.Name));
+            QCOMPARE(button->toolTip(), QString(entry.Hint));
+            QCOMPARE(button->size(), QSize(24, 22));
+            if (entry.Macro) {
+                QCOMPARE(button->text(), QString(entry.Picture));
+                continue;
+            }
+            const QImage image = ButtonPixmap(entry.Picture).toImage();
+            QVERIFY2(!image.isNull(), entry.Picture);
+            for (const QImage& other : pictures) QVERIFY2(image != other, entry.Name);
+            pictures.append(image);
+        }
+        QToolButton* open = form.Button("OpenBtn");
+        QToolButton* play = form.Button("PlaySelectionBtn");
+        QVERIFY(open->y() < play->y());
+        QVERIFY(form.Button("SaveBtn")->x() > open->x());
+    }
+
+    void statesFollowTheDocumentAfterIdle() {
+        test::TempDir dir;
+        test::WriteWav(dir / "a.wav", test::Ramp(5000));
+        TMainForm form;
+        Idle();
+        QVERIFY(form.Action("Open1")->isEnabled());
+        QVERIFY(form.Action("Exit1")->isEnabled());
+        QVERIFY(form.Action("About1")->isEnabled());
+        QVERIFY(!form.Action("Save1")->isEnabled());
+        QVERIFY(!form.Action("Undo1")->isEnabled());
+        QVERIFY(!form.Button("undobtn")->isEnabled());
+        QVERIFY(form.Button("OpenBtn")->isEnabled());
+        QVERIFY(form.Panel3->isHidden());
+
+        QVERIFY(form.OpenWaveFile(dir / "a.wav"));
+        QVERIFY(!form.Panel3->isHidden());
+        QVERIFY(form.windowTitle().startsWith("Vornel - " + QString::fromStdString(dir / "a.wav")));
+        WaveFile& w = *form.CurrentWave;
+        w.SelStart = 10;
+        w.SelEnd = 100;
+        QVERIFY(w.Overlays.AddLine(10, 100, 0, 0, 0));
+        w.CloseUndoGroup(1);
+        Idle();
+        QVERIFY(form.Action("Save1")->isEnabled());
+        QVERIFY(form.Button("SaveBtn")->isEnabled());
+        QVERIFY(form.Action("Undo1")->isEnabled());
+        QVERIFY(!form.Action("Redo1")->isEnabled());
+        form.Action("Undo1")->trigger();
+        QVERIFY(w.UndoList.empty());
+        QVERIFY2(!form.Action("Save1")->isEnabled(), "Undo disables Save at once");
+        Idle();
+        QVERIFY(form.Action("Redo1")->isEnabled());
+        QVERIFY(!form.Action("Undo1")->isEnabled());
+        QVERIFY(form.Button("redobtn")->isEnabled());
+        Prog.SaveEnabled = false;
+    }
+
+    void disabledEntryTriggeredFromCodeDoesNothing() {
+        TMainForm form;
+        form.show();
+        Idle();
+        const size_t exit = *form.ItemIndex("Exit1");
+        form.Items[exit].Enabled = false; // the action itself still looks enabled
+        QVERIFY(form.Action("Exit1")->isEnabled());
+        form.Action("Exit1")->trigger();
+        QVERIFY(form.isVisible());
+        form.Items[exit].Enabled = true;
+        form.CommandStateChanged();
+        form.Action("Exit1")->trigger();
+        QVERIFY(!form.isVisible());
+    }
+
+    void closingAsksTheSaveQuestion() {
+        test::TempDir dir;
+        test::WriteWav(dir / "a.wav", test::Ramp(1000));
+        TMainForm form;
+        form.show();
+        QVERIFY(form.OpenWaveFile(dir / "a.wav"));
+        QVERIFY(form.CurrentWave->Overlays.AddLine(1, 5, 0, 0, 0));
+        form.CurrentWave->CloseUndoGroup(1);
+        AnswerNextBox(QMessageBox::Cancel);
+        QVERIFY(!form.close());
+        QVERIFY(form.isVisible());
+        QCOMPARE(boxTitle, QString("Confirm"));
+        QCOMPARE(boxText, "Save updates to " + QString::fromStdString(dir / "a.wav") + "?");
+        AnswerNextBox(QMessageBox::No);
+        QVERIFY(form.close());
+        QVERIFY(!Prog.SaveEnabled);
+    }
+
+    void messagesAndQuestionsUseTheirLooks() {
+        TMainForm form;
+        AnswerNextBox(QMessageBox::Ok);
+        ShowMessageText("Failed to open file x", MsgKind::Error);
+        QCOMPARE(boxTitle, QString("Error"));
+        QCOMPARE(boxIcon, QMessageBox::Critical);
+        AnswerNextBox(QMessageBox::Ok);
+        ShowMessageText("Careful", MsgKind::Warning);
+        QCOMPARE(boxTitle, QString("Warning"));
+        AnswerNextBox(QMessageBox::Yes);
+        QCOMPARE(UI().Ask("first line\rsecond line", Buttons::YesNo, Look::Warning), Answer::Yes);
+        QCOMPARE(boxTitle, QString("Warning"));
+        QCOMPARE(boxIcon, QMessageBox::Warning);
+        QCOMPARE(boxText, QString("first line\nsecond line"));
+        AnswerNextBox(QMessageBox::Cancel);
+        QCOMPARE(UI().Ask("Proceed?", Buttons::OkCancel, Look::Confirm), Answer::Cancel);
+        QCOMPARE(boxTitle, QString("Confirm"));
+        QCOMPARE(boxIcon, QMessageBox::Question);
+    }
+
+    void progressDisplayShowsGaugeAndCancel() {
+        TMainForm form;
+        form.show();
+        {
+            Progress progress(" Searching:");
+            QCOMPARE(form.pagesamples->text(), QString(" Searching:"));
+            QVERIFY(form.progressbar->isVisibleTo(form.Panel3));
+            QVERIFY(form.cancelbtn->isVisibleTo(form.Panel3));
+            QCOMPARE(form.cancelbtn->text(), QString("Cancel"));
+            progress.Step(40);
+            QCOMPARE(form.progressbar->value(), 40);
+            QVERIFY(Progress::Going());
+            form.cancelbtn->click();
+            QVERIFY(!Progress::Going());
+        }
+        QVERIFY(!form.progressbar->isVisibleTo(form.Panel3));
+        QVERIFY(!form.cancelbtn->isVisibleTo(form.Panel3));
+        QCOMPARE(form.timedisplay->text(), QString("00:00:00"));
+    }
+
+    void filtersBecomeQtNameFilters() {
+        QCOMPARE(NameFilters(WavFilter), QStringList({"WAV Files (*.wav)", "All Files (*)"}));
+        QCOMPARE(NameFilters("Cue Sheets|*.cue;*.CUE"), QStringList({"Cue Sheets (*.cue *.CUE)"}));
+        QVERIFY(NameFilters("").isEmpty());
+    }
+
+    void helpOpensAtItsTopic() {
+        TMainForm form;
+        form.Action("Contents1")->trigger();
+        QVERIFY(form.Help && form.Help->isVisible());
+        QCOMPARE(form.Help->Topic(), QString("Contents"));
+        for (const char* topic :
+             {"Click_Detection_Repair_Parameters", "Compatible_Block_Parameters", "Compress_Preview",
+              "Configure_Soundcard", "Declick_Preview", "Equalise_Preview", "Goto_Time_Dialog",
+              "Mark_Region_Dialog", "Opt_Appearance_Tab", "Opt_Colours_Tab", "Opt_Files_Tab",
+              "Opt_Menu_shortcuts_Tab", "Opt_Play_Record_Tab", "Options_Dialog", "Select_Replacement_Data",
+              "User_Macros_Setup_Dialog", "Add_Cue_Point"}) {
+            QVERIFY2(QFile::exists(QString(":/help/") + topic + ".html"), topic);
+            UI().ShowHelp(topic);
+            QCOMPARE(form.Help->Topic(), QString(topic));
+            QVERIFY(!form.Help->browser->toPlainText().isEmpty());
+        }
+        UI().ShowHelp("No_Such_Topic");
+        QCOMPARE(form.Help->Topic(), QString("Contents"));
+    }
+
+    void aboutBoxNamesTheVersion() {
+        TMainForm form;
+        AnswerNextBox(QMessageBox::Ok);
+        form.Action("About1")->trigger();
+        QCOMPARE(boxTitle, QString("About Vornel"));
+        QVERIFY(boxText.contains("Vornel"));
+        QVERIFY(boxText.contains(VORNEL_VERSION));
+    }
+
+    void recentFilesAppearAfterTheFixedEntries() {
+        TMainForm form;
+        form.AddRecentFile("/music/a&b.wav");
+        form.AddRecentFile("/music/c.wav");
+        const QList<QAction*> file = form.Menu(0)->actions();
+        QCOMPARE(file.size(), FileFixedEntries + 2);
+        QCOMPARE(file[FileFixedEntries]->text(), QString("&1: /music/c.wav"));
+        QCOMPARE(file[FileFixedEntries + 1]->text(), QString("&2: /music/a&&b.wav"));
+    }
+};
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
