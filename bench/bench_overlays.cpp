@@ -1,7 +1,11 @@
 // Reads through the overlay list: blocks of 3000 samples, single samples and
 // lookups (at scattered places and in runs), with no overlays and with 100,000 scattered ones. The goal: with
 // 100,000 overlays every read stays within 3 times the time without any.
-// After the runs each overlay case's ratio to its bare case is printed.
+// After the runs each overlay case's ratio to its bare case is printed. A
+// lookup at a scattered place waits for memory (its part of the index is not
+// in the cache) while the bare one finds an empty index in a few cycles, so
+// that ratio is large in itself; lookups in runs, as the repairs make them,
+// show what the index costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -84,13 +84,15 @@ struct Interps::Index {
         int16_t FirstValue, LastValue;
         OverlayKind Kind;
         uint8_t Channel;
-        const Interpolation* Item;
+        uint32_t Stored;       // KindSamples: number of values
+        const int16_t* Values; // KindSamples: the overlay's values
 
         bool Covers(int32_t index) const { return First <= index && index <= Last; }
         bool Overlaps(int32_t first, int32_t last) const { return First <= last && Last >= first; }
         int16_t ValueAt(int32_t index) const {
-            return Kind == KindLine ? LineValue(First, Last, FirstValue, LastValue, index)
-                                    : Item->ValueAt(index);
+            if (Kind == KindLine) return LineValue(First, Last, FirstValue, LastValue, index);
+            const int64_t at = static_cast<int64_t>(index) - First;
+            return at >= 0 && at < Stored ? Values[at] : 0;
         }
         // Writes the values for from..to (inside the overlay) to every second
         // element of out. A line steps its quotient and remainder instead of
@@ -98,10 +100,9 @@ struct Interps::Index {
         void Fill(int32_t from, int32_t to, int16_t* out) const {
             const size_t n = static_cast<size_t>(static_cast<int64_t>(to) - from + 1);
             if (Kind == KindSamples) {
-                const std::vector<int16_t>& values = Item->Values;
                 const size_t start = static_cast<size_t>(static_cast<int64_t>(from) - First);
-                const size_t stored = start < values.size() ? std::min(n, values.size() - start) : 0;
-                for (size_t k = 0; k < n; ++k) out[2 * k] = k < stored ? values[start + k] : 0;
+                const size_t stored = start < Stored ? std::min<size_t>(n, Stored - start) : 0;
+                for (size_t k = 0; k < n; ++k) out[2 * k] = k < stored ? Values[start + k] : 0;
                 return;
             }
             const int64_t span = static_cast<int64_t>(Last) - First;
@@ -132,14 +133,15 @@ struct Interps::Index {
     // Block lists by block and channel in an open-addressing table: one probe
     // finds a list. Lists stay (perhaps empty) until Clear.
     struct Slot {
-        int32_t Key;
-        uint32_t List;
+        int32_t Key = NoKey;
+        std::vector<Ref> List;
     };
     static constexpr int32_t NoKey = std::numeric_limits<int32_t>::min();
+    static constexpr size_t FirstSlots = 64;
 
     std::vector<Entry> entries; // one per overlay, in list order
-    std::vector<Slot> slots = std::vector<Slot>(64, Slot{NoKey, 0});
-    std::vector<std::vector<Ref>> lists;
+    std::vector<Slot> slots = std::vector<Slot>(FirstSlots);
+    size_t used = 0;
     std::vector<Ref> longs[2];
 
     static int32_t Block(int32_t index) { return index >> Shift; }
@@ -153,28 +155,28 @@ struct Interps::Index {
     }
     const std::vector<Ref>* Find(int channel, int32_t block) const {
         const Slot& s = slots[Probe(Key(channel, block))];
-        return s.Key == NoKey ? nullptr : &lists[s.List];
+        return s.Key == NoKey ? nullptr : &s.List;
     }
     std::vector<Ref>& Get(int channel, int32_t block) {
         const int32_t key = Key(channel, block);
         size_t i = Probe(key);
-        if (slots[i].Key == key) return lists[slots[i].List];
-        if (2 * (lists.size() + 1) > slots.size()) {
-            std::vector<Slot> old(2 * slots.size(), Slot{NoKey, 0});
+        if (slots[i].Key == key) return slots[i].List;
+        if (2 * (used + 1) > slots.size()) {
+            std::vector<Slot> old(2 * slots.size());
             old.swap(slots);
-            for (const Slot& s : old)
-                if (s.Key != NoKey) slots[Probe(s.Key)] = s;
+            for (Slot& s : old)
+                if (s.Key != NoKey) slots[Probe(s.Key)] = std::move(s);
             i = Probe(key);
         }
-        slots[i] = Slot{key, static_cast<uint32_t>(lists.size())};
-        return lists.emplace_back();
+        ++used;
+        slots[i].Key = key;
+        return slots[i].List;
     }
 
     // Overlays before sample 0 are kept with the long ones.
     void Push(const Interpolation& o) {
-        const Ref at{o.First,      o.Last,      static_cast<uint32_t>(entries.size()),
-                     o.FirstValue, o.LastValue, o.Kind,
-                     o.Channel,    &o};
+        const Ref at{o.First, o.Last,    static_cast<uint32_t>(entries.size()),  o.FirstValue,   o.LastValue,
+                     o.Kind,  o.Channel, static_cast<uint32_t>(o.Values.size()), o.Values.data()};
         Entry e{at, o.Channel <= 1 && o.First <= o.Last, false};
         if (e.Indexed) {
             e.Long = o.First < 0 || Block(o.Last) - Block(o.First) >= MaxBlocks;
@@ -198,8 +200,8 @@ struct Interps::Index {
 
     void Clear() {
         entries.clear();
-        slots.assign(64, Slot{NoKey, 0});
-        lists.clear();
+        slots = std::vector<Slot>(FirstSlots);
+        used = 0;
         for (auto& l : longs) l.clear();
     }
 
