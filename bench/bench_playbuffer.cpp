@@ -1,0 +1,114 @@
+// Filling one playback buffer from a 60-second recording with clicks, with
+// and without the declick preview's repair, at 10 and at 1 buffers a second.
+// The goal: a buffer is filled in a small fraction of the time it plays.
+// The counter "fill/play" is the time to fill one buffer divided by its
+// duration, and is printed again after the runs.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/NullDevice.h"
+#include "audio/Player.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "repair/Declick.h"
+#include "support/WavFixture.h"
+
+namespace vornel {
+namespace {
+
+constexpr int32_t FileSamples = 60 * 44100;
+
+// Music-like tones with a click every 5000 samples.
+int Tone(int i, double f) {
+    const double v = 8000 * std::sin(i * f) + 3000 * std::sin(i * f * 2.7 + 1);
+    return static_cast<int>(v) + (i % 5000 == 2500 ? 9000 : 0);
+}
+
+class QuietHost : public PlaybackHost {
+public:
+    bool playing = false, paused = false;
+    DeclickParams params;
+    void SetPlaying(bool p) override { playing = p; }
+    bool Paused() const override { return paused; }
+    void SetPaused(bool p) override { paused = p; }
+    const DeclickParams* Declick() const override { return &params; }
+};
+
+struct Setup {
+    test::TempDir dir;
+    WaveFile wave;
+    std::unique_ptr<FileStream> stream;
+    Setup() {
+        test::WriteWav(dir / "play.wav", test::MakeSamples(
+                                             FileSamples, [](int i) { return Tone(i, 0.031); },
+                                             [](int i) { return Tone(i, 0.023); }));
+        wave.Open(dir / "play.wav", false, 0);
+        stream = wave.OpenStream();
+    }
+};
+
+Setup& Shared() {
+    static Setup setup;
+    return setup;
+}
+
+std::map<std::string, double> ratios;
+
+void FillOneBuffer(benchmark::State& state) {
+    const bool declick = state.range(0) != 0;
+    Config.recplaybps = static_cast<int32_t>(state.range(1));
+    Prog.CancelFlag = true; // as the preview command leaves it
+    Setup& s = Shared();
+    QuietHost host;
+    NullDevice none;
+    PlayArgs args;
+    args.ApplyOverlays = false;
+    args.DeclickPreview = declick;
+    Player player(s.wave, none, host, args);
+    const int32_t n = player.BufferSamples();
+    std::vector<int16_t> block(2 * static_cast<size_t>(n));
+    int32_t at = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (at + n > FileSamples) at = 0;
+        player.FillPlayBuffer(*s.stream, block.data(), at, at + n - 1);
+        benchmark::DoNotOptimize(block.data());
+        at += n;
+    }
+    const std::chrono::duration<double> total = std::chrono::steady_clock::now() - start;
+    const double play = static_cast<double>(n) / Prog.SampleRate;
+    const double ratio = total.count() / static_cast<double>(std::max<int64_t>(1, state.iterations())) / play;
+    state.counters["fill/play"] = ratio;
+    ratios[std::string(declick ? "declick on" : "declick off") + ", " + std::to_string(state.range(1)) +
+           " buffers a second"] = ratio;
+    Config = Settings{};
+}
+
+} // namespace
+} // namespace vornel
+
+BENCHMARK(vornel::FillOneBuffer)
+    ->ArgNames({"declick", "bps"})
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (const auto& [name, ratio] : vornel::ratios)
+        std::printf("fill time / play time, %s: %.6f\n", name.c_str(), ratio);
+    return 0;
+}
