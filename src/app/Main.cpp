@@ -109,6 +109,7 @@ void TMainForm::BuildButtonBar() {
             button->setIconSize(QSize(16, 16));
         }
         connect(button, &QToolButton::clicked, this, [this, b] {
+            if (Refused()) return;
             RunButton(b);
             CommandStateChanged();
         });
@@ -180,7 +181,9 @@ void TMainForm::SetDynamicEntries(int menu, int fixedEntries, const std::vector<
     dynamic_[menu].clear();
     for (size_t k = 0; k < captions.size(); ++k) {
         QAction* action = menus_[menu]->addAction(QString::fromStdString(captions[k]));
-        connect(action, &QAction::triggered, this, [chosen, k] { chosen(k); });
+        connect(action, &QAction::triggered, this, [this, chosen, k] {
+            if (!Refused()) chosen(k);
+        });
         dynamic_[menu].push_back(action);
     }
     (void)fixedEntries; // the fixed entries all come from the table, so the new ones follow them
@@ -231,7 +234,17 @@ void TMainForm::Idle() {
     inIdle_ = false;
 }
 
+// A long operation lets window messages run so that its Cancel button works;
+// a command chosen meanwhile would work on the document under it, so it is
+// refused with a beep.
+bool TMainForm::Refused() const {
+    if (progressbar->isHidden()) return false;
+    QApplication::beep();
+    return true;
+}
+
 void TMainForm::Activate(size_t index) {
+    if (Refused()) return;
     RunCommand(index);
     CommandStateChanged();
 }

@@ -71,6 +71,13 @@ public:
     void ShowClickCountLabel(bool visible) override;
     bool ShowFindResult(int32_t count) override;
     std::optional<std::string> AskClickNumber() override;
+    // Settings hooks (MainSettings.cpp): bars after the options were read, the
+    // window place, the Options and declick parameter dialogs.
+    void ApplyOptions() override;
+    void PlaceWindow(const WindowPlacement& place) override;
+    WindowPlacement CurrentPlacement() const override;
+    bool ShowOptionsDialog() override;
+    SetClickAnswer ShowSetClickDlg() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -79,6 +86,7 @@ private:
     void BuildMenus();
     void BuildButtonBar();
     void BuildStatusPanel();
+    bool Refused() const; // a long operation runs: commands wait until it ends
     void Activate(size_t index);
     void Idle();
 

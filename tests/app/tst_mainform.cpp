@@ -185,6 +185,19 @@ private slots:
         QVERIFY(!form.isVisible());
     }
 
+    void commandsWaitForALongOperation() {
+        TMainForm form;
+        form.show();
+        Idle();
+        {
+            Progress progress(" Writing:");
+            form.Action("Exit1")->trigger();
+            QVERIFY(form.isVisible());
+        }
+        form.Action("Exit1")->trigger();
+        QVERIFY(!form.isVisible());
+    }
+
     void closingAsksTheSaveQuestion() {
         test::TempDir dir;
         test::WriteWav(dir / "a.wav", test::Ramp(1000));
