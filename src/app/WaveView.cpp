@@ -198,6 +198,10 @@ bool WaveView::AskMarkRegion(std::string& start, std::string& end, bool& bySampl
 
 void WaveView::paintEvent(QPaintEvent* event) {
     UpdateClientSize();
+    if (form_.HasDocument()) {
+        if (form_.CurrentWave->Painting) return; // asked for while a long read lets messages run
+        form_.ReadDisplay();                     // before painting starts, as it may let messages run
+    }
     QPainter painter(this);
     const uint32_t background = Config.colours[Prog.RedrawMode ? ColRedrawBack : ColMainBack];
     painter.fillRect(event->rect(), ToQColor(background));

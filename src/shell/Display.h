@@ -44,6 +44,11 @@ struct ClickMark {
     int32_t HalfWidth = 0; // ClickWidth div 2
 };
 
+// Which edges of the overlay-block preview are drawn: those inside the page.
+struct OverlayEdges {
+    bool Start = true, End = true;
+};
+
 // The click list as the status text reports it: no list when Count is -1.
 struct ClickStatus {
     int32_t Count = -1;

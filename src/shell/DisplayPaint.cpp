@@ -58,11 +58,6 @@ struct Painter {
     }
 };
 
-// Which overlay-block edges are drawn, and what its preview read covered.
-struct OverlayEdges {
-    bool Start = true, End = true;
-};
-
 OverlayEdges ReadOverlayPreview(WaveFile& w, Editor& editor, Stream* source) {
     OverlayEdges edges;
     const int64_t S = w.OverlaySource, N = w.OverlayLength, D = w.OverlayPos, P = w.PageStart,
@@ -100,25 +95,56 @@ void Editor::FormPaint(Canvas& canvas, Stream* source) {
     if (auto undo = ItemIndex("Undo1")) Items[*undo].Enabled = !CurrentWave->UndoList.empty();
 }
 
-void Editor::PaintWave(Canvas& canvas, Stream* source) {
-    WaveFile& w = *CurrentWave;
-    if (w.Painting) return; // a paint requested while this one lets messages run
-    w.Painting = true;
-    struct Guard {
-        bool& flag;
-        ~Guard() { flag = false; }
-    } guard{w.Painting};
-    if (w.PageLength <= 0) return;
-    const int32_t W = DisplayWidth(), T = DisplayTop(), H = DisplayHeight();
-    if (W <= 0 || H <= 0) return; // a window too small to hold the lanes
-    Prog.DisplayWidth = W;
+namespace {
 
-    HorizontalScale(w, W);
+// Marks the document as painting for the life of the object, unless a paint
+// is already running: a request that arrives while a paint lets messages run.
+class PaintingGuard {
+public:
+    explicit PaintingGuard(WaveFile& wave) : flag_(wave.Painting), owner_(!wave.Painting) { flag_ = true; }
+    ~PaintingGuard() {
+        if (owner_) flag_ = false;
+    }
+    bool Owner() const { return owner_; }
+
+private:
+    bool& flag_;
+    bool owner_;
+};
+
+} // namespace
+
+bool Editor::DisplayReady() const {
+    return CurrentWave && CurrentWave->PageLength > 0 && DisplayWidth() > 0 && DisplayHeight() > 0;
+}
+
+OverlayEdges Editor::ReadPage(Stream* source) {
+    WaveFile& w = *CurrentWave;
+    Prog.DisplayWidth = DisplayWidth();
+    HorizontalScale(w, Prog.DisplayWidth);
     OverlayEdges edges;
     if (w.OverlayActive) edges = ReadOverlayPreview(w, *this, source);
     ReadDisplaySamples(w, w.PageStart, w.PageStart + w.PageLength, true, this,
                        {w.CacheRight, w.CacheLeft, w.CacheStep, w.CacheLast, w.CacheFirst}, w.SamplesPerPixel,
                        source);
+    return edges;
+}
+
+bool Editor::ReadDisplay(Stream* source) {
+    if (!DisplayReady()) return false;
+    const PaintingGuard guard(*CurrentWave);
+    if (!guard.Owner()) return false;
+    ReadPage(source);
+    return true;
+}
+
+void Editor::PaintWave(Canvas& canvas, Stream* source) {
+    if (!DisplayReady()) return; // no page, or a window too small to hold the lanes
+    WaveFile& w = *CurrentWave;
+    const PaintingGuard guard(w);
+    if (!guard.Owner()) return;
+    const int32_t W = DisplayWidth(), T = DisplayTop(), H = DisplayHeight();
+    const OverlayEdges edges = ReadPage(source);
 
     const ClickMark click = w.CompatStart == -1 ? CurrentClickMark() : ClickMark{};
     if (Window && !Window->ProgressShowing())

@@ -109,6 +109,11 @@ public:
     void FormResize(int32_t clientWidth, int32_t clientHeight);
     // Paints the display, time scale and status text; `source` replaces the file (tests).
     void FormPaint(Canvas& canvas, Stream* source = nullptr);
+    // Reads the page for the next paint before a window starts painting, since
+    // a long read lets window messages run; false when there is nothing to read.
+    bool ReadDisplay(Stream* source = nullptr);
+    bool DisplayReady() const; // a page and room enough to show it
+    OverlayEdges ReadPage(Stream* source);
     void PaintWave(Canvas& canvas, Stream* source = nullptr);
     void PaintTimescale(Canvas& canvas, int32_t first, int32_t last);
     void FindDisplayPeak(); // PeakLevel from the display cache and the Ignore options
