@@ -60,6 +60,7 @@ void Editor::FormCreate(const std::vector<std::string>& params) {
     Prog.AdoptRate(44100);
     Markers.clear();
     Prog.RefreshHeld = Prog.RefreshPending = false;
+    FindSoundDevices();
     InstallIdleHandler();
     OpenCommandLine(params);
     SetupInitialSize();
