@@ -72,6 +72,8 @@ struct HeaderReader {
     }
 };
 
+constexpr int64_t MaxListedChunks = 20;
+
 } // namespace
 
 // Rules beyond the plain field checks, so that no byte sequence can make the
@@ -83,7 +85,9 @@ struct HeaderReader {
 // - sample 0 must lie below 4 GiB, where 32-bit offsets reach;
 // - a data chunk without a single whole sample is rejected, so LastSample is
 //   never below 0 and the page arithmetic always has a sample to show;
-// - the rate is adopted only once the whole header has been accepted.
+// - the rate is adopted only once the whole header has been accepted;
+// - the warning names the first MaxListedChunks unrecognised chunks and
+//   ends with ", ..." when there are more, so that its text stays short.
 bool WaveFile::ParseHeader(Stream& stream, bool matchRate) {
     HeaderReader r{stream};
     if (r.Id() != "RIFF") return false;
@@ -105,10 +109,10 @@ bool WaveFile::ParseHeader(Stream& stream, bool matchRate) {
     const uint64_t size = stream.Size();
     uint64_t pos = 20 + static_cast<uint64_t>(fmtLength); // the byte after the format chunk
     std::string unrecognised;
-    std::string id;
+    int64_t skipped = 0;
     for (;;) {
         if (pos + 8 > size || !stream.Seek(pos)) return false; // end of file reached
-        id = r.Id();
+        const std::string id = r.Id();
         const uint32_t length = r.U32();
         if (!r.ok) return false;
         if (id == "data") {
@@ -117,7 +121,10 @@ bool WaveFile::ParseHeader(Stream& stream, bool matchRate) {
             break;
         }
         const std::string name = id.substr(0, std::min<size_t>(4, std::strlen(id.c_str())));
-        unrecognised += (unrecognised.empty() ? "\"" : ", \"") + name + "\"";
+        if (++skipped <= MaxListedChunks)
+            unrecognised += (unrecognised.empty() ? "\"" : ", \"") + name + "\"";
+        else if (skipped == MaxListedChunks + 1)
+            unrecognised += ", ...";
         pos += 8 + static_cast<uint64_t>(length);
     }
     if (pos > std::numeric_limits<uint32_t>::max() || DataLength < 4) return false;

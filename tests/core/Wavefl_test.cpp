@@ -129,6 +129,17 @@ std::vector<HeaderCase> HeaderCases() {
     cases.push_back({"identifier with a zero byte",
                      test::WavBytes(ten, Before({{std::string("ab\0c", 4), {}}})), true, 52, 10,
                      "Unrecognised chunks (type(s): \"ab\") in WAV header have been ignored"});
+    {
+        std::vector<Chunk> many;
+        std::string listed;
+        for (int i = 0; i < 25; ++i) {
+            many.push_back({"c" + std::to_string(100 + i), {}});
+            if (i < 20) listed += (i ? ", \"c" : "\"c") + std::to_string(100 + i) + "\"";
+        }
+        cases.push_back(
+            {"many chunks", test::WavBytes(ten, Before(many)), true, 44 + 25 * 8, 10,
+             "Unrecognised chunks (type(s): " + listed + ", ...) in WAV header have been ignored"});
+    }
     cases.push_back({"length not a multiple of 4",
                      test::WavBytes(ten, Spec([](WavSpec& s) { s.DataLengthOverride = 10; })), true, 44, 2});
     cases.push_back({"one sample", test::WavBytes(test::Ramp(1)), true, 44, 1});
