@@ -1,5 +1,7 @@
 #include "shell/CommandState.h"
 
+#include <vector>
+
 #include "core/Globals.h"
 #include "shell/Editor.h"
 
@@ -94,6 +96,21 @@ bool Holds(When when, const CommandFlags& f, int macro) {
 
 namespace vornel {
 
+namespace {
+
+// The table index of each button's command, resolved once.
+std::optional<size_t> ButtonCommand(size_t button) {
+    static const std::vector<std::optional<size_t>> commands = [] {
+        std::vector<std::optional<size_t>> result;
+        for (const ButtonEntry& b : ButtonTable())
+            result.push_back(b.Macro ? std::nullopt : FindMenuCommand(b.Command));
+        return result;
+    }();
+    return commands[button];
+}
+
+} // namespace
+
 std::optional<size_t> Editor::ItemIndex(const std::string& name) const {
     const auto table = MenuTable();
     for (size_t i = 0; i < table.size(); ++i)
@@ -110,7 +127,7 @@ bool Editor::ItemEnabled(size_t index) const {
 bool Editor::ButtonEnabled(size_t index) const {
     const ButtonEntry& button = ButtonTable()[index];
     if (button.Macro) return button.Run != nullptr && MacroButtonsEnabled[button.Macro - 1];
-    const std::optional<size_t> command = FindMenuCommand(button.Command);
+    const std::optional<size_t> command = ButtonCommand(index);
     return command && ItemEnabled(*command);
 }
 
@@ -136,7 +153,7 @@ void Editor::RunButton(size_t index) {
     if (button.Macro)
         (this->*button.Run)();
     else
-        RunCommand(*FindMenuCommand(button.Command));
+        RunCommand(*ButtonCommand(index));
 }
 
 void Editor::UpdateCommandState() {
