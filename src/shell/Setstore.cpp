@@ -1,6 +1,7 @@
 #include "shell/Setstore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
@@ -96,6 +97,14 @@ bool SaveSettings(const IniFile& ini) {
     return false;
 }
 
+double LimitPageOverlap(double percent) {
+    return std::clamp(percent, 0.1, 99.0);
+}
+
+int LimitFragment(double percent) {
+    return static_cast<int>(std::clamp(std::nearbyint(percent), 1.0, 99.0));
+}
+
 void ReadOptionsFrom(const IniText& ini, Settings& s) {
     const Settings d;
     const auto flag = [&](const char* key, bool def) { return ini.ReadBool("Options", key, def); };
@@ -117,9 +126,8 @@ void ReadOptionsFrom(const IniText& ini, Settings& s) {
     s.timescroller = flag("timescroller", d.timescroller);
     s.detailscale = ReadCount(ini, "detailscale", d.detailscale, Int32Max);
     // Not a number means the default; the dialog's limits apply to what is read.
-    s.pageoverlap = std::clamp(ini.ReadReal("Options", "pageoverlap", d.pageoverlap), 0.1, 99.0);
-    s.fragment =
-        static_cast<int>(std::clamp<long long>(ini.ReadInteger("Options", "fragment", d.fragment), 1, 99));
+    s.pageoverlap = LimitPageOverlap(ini.ReadReal("Options", "pageoverlap", d.pageoverlap));
+    s.fragment = LimitFragment(static_cast<double>(ini.ReadInteger("Options", "fragment", d.fragment)));
     s.zoomcenter = ReadChoice(ini, "zoomcenter", d.zoomcenter, 2);
     s.initialdisplay = ReadCount(ini, "initialdisplay", d.initialdisplay, Int16Max);
     s.beforeplay = ReadCount(ini, "beforeplay", d.beforeplay, Int16Max);

@@ -32,6 +32,11 @@ struct ColourName {
 };
 extern const std::array<ColourName, ColourCount> ColourNames;
 
+// The limits of the two page-step percentages: the overlap 0.1 .. 99, the
+// fragment rounded to a whole number (halves to even) and kept to 1 .. 99.
+double LimitPageOverlap(double percent);
+int LimitFragment(double percent);
+
 // [Options] and [Colours] into s, with defaults for missing or unusable values.
 void ReadOptionsFrom(const IniText& ini, Settings& s);
 // Erases [Options] and [Colours] and writes every key in order.

@@ -82,9 +82,7 @@ void Editor::Options2Click() {
 }
 
 void Editor::Set1Click() {
-    if (ShowSetClickDlg() != SetClickAnswer::Find) return;
-    const auto find = FindMenuCommand("Declicking | Find All Clicks");
-    if (find && MenuTable()[*find].Run) (this->*MenuTable()[*find].Run)();
+    if (ShowSetClickDlg() == SetClickAnswer::Find) FindAllClicks1Click();
 }
 
 } // namespace vornel

@@ -118,6 +118,15 @@ TEST(Setstore, UnusableValuesFallBackToTheirDefaults) {
     EXPECT_EQ(s.colours[ColMarker], 42u);
 }
 
+TEST(Setstore, PageStepPercentagesKeepTheirLimits) {
+    EXPECT_DOUBLE_EQ(LimitPageOverlap(0), 0.1);
+    EXPECT_DOUBLE_EQ(LimitPageOverlap(150), 99);
+    EXPECT_DOUBLE_EQ(LimitPageOverlap(2.5), 2.5);
+    const std::pair<double, int> fragments[] = {{0, 1},     {120, 99}, {16.5, 16},
+                                                {17.5, 18}, {-3, 1},   {16.6, 17}};
+    for (auto [in, out] : fragments) EXPECT_EQ(LimitFragment(in), out) << in;
+}
+
 TEST(Setstore, FolderChecksReportAndCorrect) {
     test::ScriptedServices ui;
     test::TempDir dir;

@@ -1,0 +1,126 @@
+#pragma once
+// "Options": folders, playback and recording, appearance, the 14 display
+// colours and the menu shortcuts. Colour and shortcut changes act at once and
+// are undone by Cancel; the other values are taken over by OK, which first
+// checks every number.
+#include <QDialog>
+#include <QGroupBox>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/Settings.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace vornel {
+
+class Editor;
+
+// A titled group of radio buttons with one chosen item.
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const char* name, const QString& caption, const QStringList& items, QWidget* parent);
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+    QButtonGroup* Buttons = nullptr;
+};
+
+// The settings the sound device dialog edits; the Options dialog keeps its own copy.
+struct SoundcardSettings {
+    int32_t recdevno = 0, playdevno = 0, recplaybuffs = 4, recplaybps = 10;
+    bool playendreset = false, playendrelease = true, playendwait = true;
+    bool playstopreset = true, playstoprelease = true, playstopwait = true;
+};
+
+class TOptionsDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Opens the sound device dialog on the copy; true when it was confirmed.
+    using SoundcardDialog = std::function<bool(SoundcardSettings&)>;
+    // The colour picker: the chosen colour (0x00BBGGRR) or none when cancelled.
+    using ColourPicker = std::function<std::optional<uint32_t>(uint32_t current, QWidget* parent)>;
+
+    TOptionsDlg(Editor& editor, SoundcardDialog soundcard, QWidget* parent = nullptr);
+
+    void accept() override; // takes the values over, or names the first bad number and stays open
+    void reject() override; // undoes the colour and shortcut changes
+    void done(int result) override;
+
+    QTabWidget* pages = nullptr;
+    // Files
+    QLineEdit* filedir = nullptr;
+    QLineEdit* initialdisplay = nullptr;
+    QCheckBox* selectafteropen = nullptr;
+    QLineEdit* tempdir = nullptr;
+    // Playback/Recording
+    QLineEdit* sec_before = nullptr;
+    QLineEdit* sec_after = nullptr;
+    QLineEdit* marker_offset = nullptr;
+    QCheckBox* clearmarkers = nullptr;
+    QCheckBox* monoplayback = nullptr;
+    TRadioGroup* recordrate = nullptr;
+    QPushButton* soundcardbtn = nullptr;
+    // Appearance
+    TRadioGroup* zoomcenter = nullptr;
+    TRadioGroup* cursorshape = nullptr;
+    TRadioGroup* pagedisplay = nullptr;
+    QLineEdit* detailscale = nullptr;
+    QLineEdit* overlap = nullptr;
+    QLineEdit* fragment = nullptr;
+    QCheckBox* showvscrolls = nullptr;
+    QCheckBox* showtimescroll = nullptr;
+    QCheckBox* showbuttonbar = nullptr;
+    // Colours
+    QListWidget* colourlist = nullptr;
+    QFrame* colourpanel = nullptr;
+    QPushButton* changecolour = nullptr;
+    // Menu Shortcuts
+    QListWidget* menuitems = nullptr;
+    QLineEdit* shortcut = nullptr;
+    QCheckBox* ctrl = nullptr;
+    QCheckBox* shift = nullptr;
+    QComboBox* key = nullptr;
+    QPushButton* setshortcut = nullptr;
+    QPushButton* removeshortcut = nullptr;
+
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+
+    SoundcardSettings Soundcard; // the dialog's copy of the device settings
+    ColourPicker PickColour;     // the system colour picker unless replaced
+
+    void soundcardbtnClick();
+    void changecolourClick();
+    void setshortcutClick();
+    void removeshortcutClick();
+    void HelpBtnClick();
+
+private:
+    QWidget* FilesTab();
+    QWidget* PlayTab();
+    QWidget* AppearanceTab();
+    QWidget* ColoursTab();
+    QWidget* ShortcutsTab();
+    void ShowColour();
+    std::optional<size_t> SelectedCommand() const;
+
+    Editor& editor_;
+    SoundcardDialog soundcard_;
+    std::array<uint32_t, ColourCount> savedColours_;
+    std::vector<std::string> savedShortcuts_;
+    std::vector<size_t> commands_; // table index of each menuitems entry
+    std::vector<std::string> paths_;
+};
+
+} // namespace vornel
