@@ -160,6 +160,15 @@ std::vector<HeaderCase> HeaderCases() {
         b.insert(b.end(), {'L', 'I', 'S', 'T', 4, 0, 0, 0, 1, 2, 3, 4});
         cases.push_back({"no data chunk", b, false});
     }
+    {
+        // Read as declared, a format chunk of 8 would end where a "data" header
+        // hides in its own fixed fields, and the samples would start at byte 36.
+        auto b = test::WavBytes(ten);
+        Put32(b, 16, 8);
+        std::memcpy(b.data() + 28, "data", 4);
+        Put32(b, 32, 0x00100000); // also bits per sample 16
+        cases.push_back({"format chunk overlapping a data header", b, false});
+    }
     for (uint32_t n : {0u, 8u, 15u}) {
         auto b = test::WavBytes(ten);
         Put32(b, 16, n);
