@@ -213,6 +213,21 @@ TEST_F(EditorTest, OpeningReplacesTheDocumentOnlyWhenQuerySaveAllows) {
     EXPECT_EQ(editor.CurrentWave->FileName, other);
 }
 
+TEST_F(EditorTest, RecentFileEntriesOpenAfterTheSaveQuestion) {
+    const std::string first = Wav("first.wav");
+    ASSERT_TRUE(editor.OpenWaveFile(first));
+    OpenAndEdit(); // a.wav is now the newest entry, first.wav the second
+    ui.Answers = {Answer::Cancel};
+    editor.OpenRecentFile(1);
+    EXPECT_EQ(editor.CurrentWave->FileName, dir / "a.wav");
+    ui.Answers = {Answer::No};
+    editor.OpenRecentFile(1);
+    EXPECT_EQ(editor.CurrentWave->FileName, first);
+    EXPECT_EQ(editor.RecentFiles.front(), first);
+    editor.OpenRecentFile(5); // no such entry
+    EXPECT_EQ(editor.CurrentWave->FileName, first);
+}
+
 TEST_F(EditorTest, VerifyDirectOverwriteOnTheWholeFileAsksOnlyTheNote) {
     ASSERT_TRUE(editor.OpenWaveFile(Wav("a.wav")));
     editor.CurrentWave->SelStart = 0;
