@@ -173,7 +173,8 @@ public:
     bool Open(const std::string& path, bool matchRate, int initialSeconds);
     bool ParseHeader(Stream& stream, bool matchRate);
     // One stereo sample; with no stream the file is opened for this call
-    // (FileOpenError when it cannot be).
+    // (FileOpenError when it cannot be). Here and in ReadRange, samples the
+    // file does not hold (before sample 0, past the end) read as 0.
     void ReadSample(Stream* stream, int32_t index, ReadMode mode, int16_t& left, int16_t& right) const;
     void ReadRange(Stream& stream, bool applyOverlays, int32_t first, int32_t last, int16_t* buffer) const;
     void WriteRange(Stream& stream, int32_t first, int32_t last, const int16_t* buffer) const;
