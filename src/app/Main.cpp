@@ -180,13 +180,13 @@ void TMainForm::SetDynamicEntries(int menu, int fixedEntries, const std::vector<
     for (QAction* action : dynamic_[menu]) delete action;
     dynamic_[menu].clear();
     for (size_t k = 0; k < captions.size(); ++k) {
-        QAction* action = menus_[menu]->addAction(QString::fromStdString(captions[k]));
+        auto* action = new QAction(QString::fromStdString(captions[k]), menus_[menu]);
+        menus_[menu]->insertAction(menus_[menu]->actions().value(fixedEntries + static_cast<int>(k)), action);
         connect(action, &QAction::triggered, this, [this, chosen, k] {
             if (!Refused()) chosen(k);
         });
         dynamic_[menu].push_back(action);
     }
-    (void)fixedEntries; // the fixed entries all come from the table, so the new ones follow them
 }
 
 void TMainForm::InvalidateWindow() {
