@@ -1,6 +1,5 @@
 #include "core/dialogs/Gotime.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -8,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/Services.h"
+#include "core/dialogs/Dlgbuttons.h"
 
 namespace vornel {
 
@@ -36,24 +35,17 @@ TGotoTimeDlg::TGotoTimeDlg(QWidget* parent) : QDialog(parent) {
     markLayout->addWidget(setend);
     markLayout->addWidget(setnone);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OKBtn = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    CancelBtn->setObjectName("CancelBtn");
-    HelpBtn = buttons->addButton("Help", QDialogButtonBox::HelpRole);
-    HelpBtn->setObjectName("HelpBtn");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { UI().ShowHelp("Goto_Time_Dialog"); });
+    const DialogButtons buttons = MakeDialogButtons(this, "Goto_Time_Dialog");
+    OKBtn = buttons.OKBtn;
+    CancelBtn = buttons.CancelBtn;
+    HelpBtn = buttons.HelpBtn;
 
     auto* form = new QFormLayout;
     form->addRow("Time:", time);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(marks);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.Box);
     time->setFocus();
 }
 

@@ -1,6 +1,5 @@
 #include "core/dialogs/Markrgn.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -8,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "core/Services.h"
+#include "core/dialogs/Dlgbuttons.h"
 
 namespace vornel {
 
@@ -32,17 +31,10 @@ Tmarkrgndlg::Tmarkrgndlg(QWidget* parent) : QDialog(parent) {
     types->addWidget(bytime);
     types->addWidget(bysample);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OKBtn = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    CancelBtn->setObjectName("CancelBtn");
-    HelpBtn = buttons->addButton("Help", QDialogButtonBox::HelpRole);
-    HelpBtn->setObjectName("HelpBtn");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { UI().ShowHelp("Mark_Region_Dialog"); });
+    const DialogButtons buttons = MakeDialogButtons(this, "Mark_Region_Dialog");
+    OKBtn = buttons.OKBtn;
+    CancelBtn = buttons.CancelBtn;
+    HelpBtn = buttons.HelpBtn;
 
     auto* form = new QFormLayout;
     form->addRow("Start:", starttime);
@@ -50,7 +42,7 @@ Tmarkrgndlg::Tmarkrgndlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(marktype);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.Box);
     starttime->setFocus();
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+// The OK, Cancel and Help row of a dialog: OK (the default) accepts, Cancel
+// rejects and Help opens the dialog's help topic.
+#include <QDialogButtonBox>
+
+class QDialog;
+class QPushButton;
+
+namespace vornel {
+
+struct DialogButtons {
+    QDialogButtonBox* Box = nullptr;
+    QPushButton* OKBtn = nullptr;
+    QPushButton* CancelBtn = nullptr;
+    QPushButton* HelpBtn = nullptr;
+};
+
+DialogButtons MakeDialogButtons(QDialog* dialog, const char* helpTopic);
+
+} // namespace vornel
