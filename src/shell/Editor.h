@@ -220,12 +220,16 @@ public:
     // others are ignored. False when nothing is playing.
     bool PlayingKeyDown(DisplayKey key);
 
-    // Playback window hooks: the user-interface state while playing, the 100 ms
-    // `PlaybackTimer` that calls PlaybackTimerTimer, and drawing over the
-    // waveform at once.
+    // While playing (done false) every menu entry and button is disabled but
+    // "Kill (Stop) Output" and the Stop button; done gives them back.
+    void SetPlayingState(bool done);
     std::string TimeDisplay = "00:00:00"; // the text playback last put into `timedisplay`
     void ShowTimeDisplay(const std::string& text);
-    virtual void SetPlayingState(bool done) {}
+
+    // Playback window hooks: the pause button `pausebtn` shown in the record
+    // button's place (or hidden again), the 100 ms `PlaybackTimer` that calls
+    // PlaybackTimerTimer, and drawing over the waveform at once.
+    virtual void ShowPauseButton(bool shown) {}
     virtual void SetPlaybackTimer(bool enabled) {}
     virtual void InvertCursorColumn(int32_t x) {} // a one-pixel column over the waveform area
     virtual void DrawMarkerLine(int32_t x) {}     // a full-height line in the marker colour

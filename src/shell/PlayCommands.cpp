@@ -7,6 +7,7 @@
 #include "core/Services.h"
 #include "core/Settings.h"
 #include "core/Timefmt.h"
+#include "shell/Commands.h"
 #include "shell/Editor.h"
 
 namespace vornel {
@@ -139,6 +140,22 @@ void Editor::DropPlaybackMarker() {
     if (!CurrentWave) return;
     const int32_t x = SampleToX(*CurrentWave, m);
     if (InWindow(x, ClientWidth)) DrawMarkerLine(x);
+}
+
+void Editor::SetPlayingState(bool done) {
+    const auto table = MenuTable();
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (!done)
+            Items[i].Enabled = std::string(table[i].Name) == "KillOutput1";
+        else if (table[i].Enabled == When::Untouched)
+            Items[i].Enabled = table[i].Run != nullptr;
+    }
+    if (!done) MacroButtonsEnabled.fill(false);
+    ShowPauseButton(!done);
+    if (done)
+        UpdateCommandState();
+    else
+        CommandStateChanged();
 }
 
 void Editor::ShowTimeDisplay(const std::string& text) {

@@ -18,10 +18,10 @@ namespace {
 // The editor with the window hooks the playback uses recorded.
 class WatchedEditor : public Editor {
 public:
-    std::vector<bool> States;
+    std::vector<bool> PauseShown;
     std::vector<int32_t> Inverted, MarkerLines;
     std::vector<bool> Timer;
-    void SetPlayingState(bool done) override { States.push_back(done); }
+    void ShowPauseButton(bool shown) override { PauseShown.push_back(shown); }
     void SetPlaybackTimer(bool enabled) override { Timer.push_back(enabled); }
     void InvertCursorColumn(int32_t x) override { Inverted.push_back(x); }
     void DrawMarkerLine(int32_t x) override { MarkerLines.push_back(x); }
@@ -143,9 +143,35 @@ TEST_F(PlayCommandsTest, EachCommandPlaysWhatItNames) {
         }
         EXPECT_TRUE(Finish() == expected);
     }
-    EXPECT_EQ(editor.States,
-              (std::vector<bool>{false, true, false, true, false, true, false, true, false, true}));
+    EXPECT_EQ(editor.PauseShown,
+              (std::vector<bool>{true, false, true, false, true, false, true, false, true, false}));
     EXPECT_FALSE(editor.Playing);
+}
+
+TEST_F(PlayCommandsTest, WhilePlayingOnlyStopIsEnabled) {
+    OpenEditor(50000, 0, 40000);
+    FileAudio();
+    editor.FindSoundDevices();
+    editor.UpdateCommandState();
+    const std::vector<ItemState> before = editor.Items;
+    const size_t stop = IndexOf("KillOutput1");
+    bool checked = false;
+    ui.OnPoll = [&](int) {
+        if (checked) return;
+        checked = true;
+        for (size_t i = 0; i < editor.Items.size(); ++i)
+            if (!MenuTable()[i].Separator())
+                EXPECT_EQ(editor.ItemEnabled(i), i == stop) << MenuTable()[i].Name;
+        for (size_t b = 0; b < ButtonTable().size(); ++b)
+            EXPECT_EQ(editor.ButtonEnabled(b), std::string(ButtonTable()[b].Name) == "StopPlayBtn")
+                << ButtonTable()[b].Name;
+        editor.RunCommand(IndexOf("Open1")); // a shortcut reaching it is refused
+    };
+    ui.FileNames.push_back(dir / "in.wav");
+    editor.RunCommand(IndexOf("OutputSelection1"));
+    EXPECT_TRUE(checked);
+    for (size_t i = 0; i < editor.Items.size(); ++i)
+        EXPECT_EQ(editor.Items[i].Enabled, before[i].Enabled) << MenuTable()[i].Name;
 }
 
 TEST_F(PlayCommandsTest, PlayLeftAndRightToggleTheirChecks) {
@@ -166,7 +192,7 @@ TEST_F(PlayCommandsTest, NothingPlaysWhilePlayingOrWithoutADocument) {
     OpenEditor(10000, 0, 5000);
     editor.Playing = true;
     editor.PlaySelectionBtnClick();
-    EXPECT_TRUE(editor.States.empty());
+    EXPECT_TRUE(editor.PauseShown.empty());
     EXPECT_FALSE(std::filesystem::exists(outPath)); // the device was never opened
 }
 
