@@ -39,6 +39,12 @@ private:
     int32_t meanStep_[2] = {1, 1};
     int32_t meanLevel_[2] = {1, 1};
     int32_t meanGap_[2] = {1, 1};
+    // The thresholds as products with the window statistics: for m > 0,
+    // x * 100 div m < R exactly when x * 100 < R * m, so no position divides.
+    int64_t minJump_[2] = {}, minJumpOffset_[2] = {};   // a jump passes at or above these
+    int64_t overJump_[2] = {}, overJumpOffset_[2] = {}; // a hill or blip passes at or above these
+    int32_t minStep_[2] = {};                           // the smallest jump |v(i) - v(i+1)| that may pass
+    int32_t largestStep_[2] = {};                       // the largest jump in the window
 };
 
 } // namespace vornel

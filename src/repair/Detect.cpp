@@ -1,6 +1,7 @@
 #include "repair/Detect.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/Globals.h"
@@ -29,14 +30,28 @@ int32_t BufferScan::ScanBuffer() {
 
 void BufferScan::WindowStatistics(int32_t ws, int32_t we) {
     const int32_t n = we - ws;
+    int32_t steps[2] = {}, sums[2] = {}, largest[2] = {};
+    const int16_t* b = buffer_ + 2 * (ws - first_);
+    for (int32_t k = 0; k < 2 * n; k += 2) {
+        const int32_t left = std::abs(b[k] - b[k + 2]), right = std::abs(b[k + 1] - b[k + 3]);
+        steps[0] += left;
+        steps[1] += right;
+        largest[0] = std::max(largest[0], left);
+        largest[1] = std::max(largest[1], right);
+        sums[0] += b[k];
+        sums[1] += b[k + 1];
+    }
     for (int ch = 0; ch < 2; ++ch) {
-        int32_t steps = 0, sum = 0;
-        for (int32_t k = ws; k < we; ++k) {
-            steps += std::abs(v(k, ch) - v(k + 1, ch));
-            sum += v(k, ch);
-        }
-        meanStep_[ch] = std::max(steps / n, 1);
+        const int32_t sum = sums[ch];
+        meanStep_[ch] = std::max(steps[ch] / n, 1);
         meanLevel_[ch] = std::max(std::abs(sum / n), 1);
+        minJump_[ch] = int64_t{p_.RelAmplitude} * meanStep_[ch];
+        minJumpOffset_[ch] = int64_t{p_.RelOffset} * meanLevel_[ch];
+        overJump_[ch] = (int64_t{p_.RelAmplitude} + 1) * meanStep_[ch];
+        overJumpOffset_[ch] = (int64_t{p_.RelOffset} + 1) * meanLevel_[ch];
+        const int64_t least = std::max({minJump_[ch], minJumpOffset_[ch], int64_t{0}});
+        minStep_[ch] = static_cast<int32_t>((least + 99) / 100);
+        largestStep_[ch] = largest[ch];
     }
 }
 
@@ -49,9 +64,28 @@ void BufferScan::ScanWindow(int32_t ws, int32_t we) {
         return;
     }
     int32_t block[2] = {-1, -1}; // a channel is not tested again for ClickWidth positions after a find
-    for (int32_t i = ws; i <= we - p_.ClickWidth - 1 && Prog.CancelFlag; ++i) {
+    const bool followed[2] = {Followed(0), Followed(1)};
+    // Every shape but Hill starts with a jump: positions where no followed
+    // channel jumps by at least its least passing step are passed over
+    // quickly (Cancel can only be pressed between segments, so it cannot
+    // change while they are).
+    const bool jumpFirst = p_.Shape != csHill;
+    const int32_t least[2] = {followed[0] ? minStep_[0] : INT32_MAX, followed[1] ? minStep_[1] : INT32_MAX};
+    const int32_t lastPosition = we - p_.ClickWidth - 1;
+    if (jumpFirst && largestStep_[0] < least[0] && largestStep_[1] < least[1])
+        return; // a window without a jump
+    for (int32_t i = ws; i <= lastPosition && Prog.CancelFlag; ++i) {
+        if (jumpFirst) {
+            const int16_t* s = buffer_ + 2 * (i - first_);
+            while (i <= lastPosition && std::abs(s[0] - s[2]) < least[0] &&
+                   std::abs(s[1] - s[3]) < least[1]) {
+                ++i;
+                s += 2;
+            }
+            if (i > lastPosition) break;
+        }
         for (int ch = 0; ch < 2; ++ch) {
-            if (!Followed(ch) || i <= block[ch]) continue;
+            if (!followed[ch] || i <= block[ch]) continue;
             uint8_t upward = 0;
             const int32_t r = TestPosition(i, ch, upward);
             if (r > 0) {
@@ -65,7 +99,8 @@ void BufferScan::ScanWindow(int32_t ws, int32_t we) {
 int32_t BufferScan::TestPosition(int32_t i, int ch, uint8_t& upward) const {
     if (p_.Shape == csHill) return HillTest(i, ch, upward);
     const int32_t d = std::abs(v(i, ch) - v(i + 1, ch));
-    if (d * 100 / meanStep_[ch] < p_.RelAmplitude || d * 100 / meanLevel_[ch] < p_.RelOffset) return 0;
+    if (d * 100 < minJump_[ch] || d * 100 < minJumpOffset_[ch])
+        return 0; // d * 100 div MeanStep < RelAmplitude, ...
     return ShapeTest(i, ch, upward);
 }
 
