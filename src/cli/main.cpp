@@ -6,6 +6,7 @@
 
 #include "cli/Command.h"
 #include "cli/ConsoleServices.h"
+#include "shell/Setstore.h"
 
 using namespace vornel::cli;
 
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         return ExitOk;
     }
     ConsoleServices console;
+    vornel::ReadBatchSettings();
     try {
         const Options options(args, command->Flags);
         console.AssumeYes = options.Has(YesFlag.Name);

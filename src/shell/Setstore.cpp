@@ -194,6 +194,14 @@ bool FolderExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+void ReadBatchSettings() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) SetProgramFolder(exe.parent_path().string());
+    ReadOptionsFrom(OpenSettings(), Config);
+    if (!FolderExists(Config.tmpdir)) Config.tmpdir.clear();
+}
+
 void CheckFolders(Settings& s) {
     if (!s.tmpdir.empty() && !FolderExists(s.tmpdir)) {
         ShowMessageText("Invalid Temporary Directory \"" + s.tmpdir +
@@ -253,10 +261,6 @@ void WriteRecentFilesTo(IniText& ini, const std::vector<std::string>& files) {
     ini.EraseSection("Files");
     for (size_t i = 0; i < files.size() && i < MaxRecentFiles; ++i)
         ini.WriteString("Files", FileKey(static_cast<int>(i) + 1), files[i]);
-}
-
-std::string RecentFileCaption(int n, const std::string& path) {
-    return "&" + std::to_string(n) + ": " + path;
 }
 
 } // namespace vornel

@@ -25,6 +25,11 @@ IniFile OpenSettings();
 // Writes the file, reporting a failure to the user.
 bool SaveSettings(const IniFile& ini);
 
+// vornel-cli: the editor's settings file found beside the running program (or
+// where SettingsFolder says), [Options] and [Colours] read into Config without
+// messages; the current directory stays as it is and a missing tmpdir is emptied.
+void ReadBatchSettings();
+
 // The 14 colours: key and the name the Options dialog shows, in array order.
 struct ColourName {
     const char* Key;
@@ -60,8 +65,6 @@ constexpr int MaxRecentFiles = 9;
 std::vector<std::string> ReadRecentFiles(const IniText& ini);
 // Erases [Files] and writes the paths as file1, file2, ...
 void WriteRecentFilesTo(IniText& ini, const std::vector<std::string>& files);
-// The File menu entry of recent file n (from 1): "&n: path".
-std::string RecentFileCaption(int n, const std::string& path);
 
 } // namespace vornel
 

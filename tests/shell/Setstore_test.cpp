@@ -208,7 +208,6 @@ TEST(Setstore, RecentFilesStopAtAGapAndAreWrittenAfresh) {
     EXPECT_EQ(files, (std::vector<std::string>{"/a", "/b"}));
     WriteRecentFilesTo(ini, {"/c", "/a", "/b"});
     EXPECT_EQ(ini.Text(), "[Files]\nfile1=/c\nfile2=/a\nfile3=/b\n");
-    EXPECT_EQ(RecentFileCaption(3, "/x/y.wav"), "&3: /x/y.wav");
 }
 
 TEST(Setstore, ShortcutTextsAreNormalisedOrRejected) {
