@@ -60,11 +60,14 @@ void Editor::InvalidateColumns(int32_t a, int32_t b) {
 }
 
 ClickMark Editor::CurrentClickMark() const {
-    return {};
+    if (!Clicks || CurrentClick < 0 || CurrentClick >= Clicks->Count()) return {};
+    const Glitch& g = Clicks->Items[CurrentClick];
+    return {g.Channel, g.Position, ClickWidth / 2};
 }
 
 ClickStatus Editor::CurrentClickStatus() const {
-    return {};
+    if (!Clicks) return {};
+    return {Clicks->Count(), CurrentClick};
 }
 
 void Editor::StandardDetailScale1Click() {
