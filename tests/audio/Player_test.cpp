@@ -277,3 +277,50 @@ TEST_F(PlayTest, PlaysInRealTimeJustTheSame) {
     EXPECT_TRUE(Rendered() == Expected(wave, {}));
     EXPECT_GT(ui.Polls, 0); // the waits let messages run
 }
+
+// A file device whose send fails for one buffer and whose reset and close report a code.
+class FailingDevice : public FileDevice {
+public:
+    using FileDevice::FileDevice;
+    int FailSend = 0, Sends = 0;
+    int ResetCode = WaveOk, CloseCode = WaveOk;
+    int OutReset() override {
+        const int result = FileDevice::OutReset();
+        return ResetCode != WaveOk ? ResetCode : result;
+    }
+    int OutClose() override {
+        const int result = FileDevice::OutClose();
+        return CloseCode != WaveOk ? CloseCode : result;
+    }
+
+protected:
+    int QueueOut(WaveHeader& header) override {
+        return ++Sends == FailSend ? WaveNoMemory : FileDevice::QueueOut(header);
+    }
+};
+
+TEST_F(PlayTest, FailedDeviceStepsAreReportedWithTheirCodesAndPlayGoesOn) {
+    Config.playendreset = true;
+    OpenDocument(FileSamples);
+    wave.SelStart = 0;
+    wave.SelEnd = 10 * 4410 - 1;
+    FailingDevice failing(outPath = dir / "failing.wav", "", true);
+    failing.FailSend = 3;
+    failing.ResetCode = WaveError;
+    failing.CloseCode = WaveInvalidHandle;
+    Player(wave, failing, host, {}).Play();
+    std::vector<std::string> texts;
+    for (const auto& m : ui.Messages) {
+        texts.push_back(m.Text);
+        EXPECT_EQ(m.Kind, MsgKind::Error);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Failed to send data buffer #3 to output device, code=7",
+                                               "Failed to reset output device, code=1",
+                                               "Failed to reset the output device, code=1",
+                                               "Failed to close output device, code=5"}));
+    // The buffer that never reached the device is simply not heard.
+    Samples expected = Expected(wave, {});
+    expected.erase(expected.begin() + 2 * 2 * 4410, expected.begin() + 2 * 3 * 4410);
+    EXPECT_TRUE(Rendered() == expected);
+    EXPECT_FALSE(host.IsPlaying);
+}
