@@ -24,7 +24,6 @@
 #include "repair/dialogs/Fndrslt.h"
 #include "repair/dialogs/Goclick.h"
 #include "shell/Commands.h"
-#include "shell/Setstore.h"
 
 namespace vornel {
 
@@ -268,7 +267,7 @@ void TMainForm::RecentFilesChanged() {
     std::vector<std::string> captions;
     for (size_t n = 0; n < RecentFiles.size(); ++n) {
         const QString path = QString::fromStdString(RecentFiles[n]).replace("&", "&&");
-        captions.push_back(RecentFileCaption(static_cast<int>(n) + 1, path.toStdString()));
+        captions.push_back("&" + std::to_string(n + 1) + ": " + path.toStdString());
     }
     SetDynamicEntries(0, FileFixedEntries, captions, [this](size_t k) { OpenRecentFile(k); });
 }
