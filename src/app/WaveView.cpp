@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "app/Main.h"
 #include "app/QtCanvas.h"
@@ -166,9 +167,12 @@ bool WaveView::ProgressShowing() const {
 void WaveView::ShowViewHistory(const std::vector<std::string>& captions) {
     const int menu = ViewMenuIndex();
     if (menu < 0) return;
-    // Each caption starts with "&" and the digit its GoView takes.
-    form_.SetDynamicEntries(menu, ViewFixedEntries, captions,
-                            [this, captions](size_t k) { form_.GoViewClick(captions[k][1] - '0'); });
+    // Each caption starts with "&" and the digit its GoView takes. The choice
+    // runs once the chosen item's signal has returned, as it rebuilds these items.
+    form_.SetDynamicEntries(menu, ViewFixedEntries, captions, [this, captions](size_t k) {
+        const int n = captions[k][1] - '0';
+        QTimer::singleShot(0, this, [this, n] { form_.GoViewClick(n); });
+    });
 }
 
 void WaveView::SetVerticalAdjusters(int scale, int offset) {

@@ -93,6 +93,9 @@ void Editor::FormPaint(Canvas& canvas, Stream* source) {
     if (!CurrentWave) return;
     PaintWave(canvas, source);
     if (auto undo = ItemIndex("Undo1")) Items[*undo].Enabled = !CurrentWave->UndoList.empty();
+    // A newly opened document starts maximised whatever the last one showed.
+    if (Checked("MaximiseVerticalScale1") != CurrentWave->MaxAmplitude)
+        SetChecked("MaximiseVerticalScale1", CurrentWave->MaxAmplitude);
 }
 
 namespace {

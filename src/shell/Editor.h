@@ -137,6 +137,7 @@ public:
     void MaximiseVerticalScale1Click();
     void IgnoreLeftClick();
     void IgnoreRightClick();
+    void ToggleIgnore(const char* item, const char* other);
     void ResetVerticalAdjusters1Click();
     void FrameOptClick();
     void PreviousView1Click();

@@ -131,24 +131,23 @@ void Editor::MaximiseVerticalScale1Click() {
     RefreshDisplay();
 }
 
-void Editor::IgnoreLeftClick() {
-    if (Checked("IgnoreRight")) {
+// One lane may be left out of the peak, not both: the other's check mark refuses with a beep.
+void Editor::ToggleIgnore(const char* item, const char* other) {
+    if (Checked(other)) {
         UI().Beep();
         return;
     }
-    SetChecked("IgnoreLeft", !Checked("IgnoreLeft"));
+    SetChecked(item, !Checked(item));
     FindDisplayPeak();
     RefreshDisplay();
 }
 
+void Editor::IgnoreLeftClick() {
+    ToggleIgnore("IgnoreLeft", "IgnoreRight");
+}
+
 void Editor::IgnoreRightClick() {
-    if (Checked("IgnoreLeft")) {
-        UI().Beep();
-        return;
-    }
-    SetChecked("IgnoreRight", !Checked("IgnoreRight"));
-    FindDisplayPeak();
-    RefreshDisplay();
+    ToggleIgnore("IgnoreRight", "IgnoreLeft");
 }
 
 void Editor::ResetVerticalAdjusters1Click() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -110,6 +111,23 @@ private slots:
         QCOMPARE(view->voffsetbar->y(), view->vscalebar->height());
         QVERIFY(view->ScaleDivider->isVisible());
         QVERIFY(!view->filesegbar->isVisible());
+    }
+
+    void theViewMenuListsEarlierPages() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        view->repaint();
+        form->CurrentWave->SetPageLength(1000);
+        view->repaint();
+        QMenu* menu = form->Menu(4);
+        QCOMPARE(menu->title(), QString("&View"));
+        QAction* item = menu->actions().back();
+        QCOMPARE(item->text(), QString("&1: 00:00.000 - 00:00.999"));
+        item->trigger();
+        QApplication::processEvents();
+        QCOMPARE(form->CurrentWave->PageLength, 44099);
+        QCOMPARE(form->CurrentWave->ViewPos, 1);
     }
 
     void gotoTimeSetsTheStartMark() {
