@@ -55,6 +55,8 @@ Answer QtServices::Ask(const std::string& text, Buttons buttons, Look look) {
     const bool confirm = look == Look::Confirm;
     QMessageBox box(confirm ? QMessageBox::Question : QMessageBox::Warning, confirm ? "Confirm" : "Warning",
                     MessageText(text), choices, &form_);
+    // A warning guards a step that cannot be undone: Enter alone does not take it.
+    if (!confirm && buttons == Buttons::YesNo) box.setDefaultButton(QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

@@ -42,12 +42,14 @@ private:
             boxTitle = box->windowTitle();
             boxText = box->text();
             boxIcon = box->icon();
+            boxDefault = box->standardButton(box->defaultButton());
             box->button(button)->click();
         });
     }
     std::unique_ptr<test::TempDir> settings;
     QString boxTitle, boxText;
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    QMessageBox::StandardButton boxDefault = QMessageBox::NoButton;
 
 private slots:
     // Each test starts from a fresh settings file.
@@ -230,6 +232,7 @@ private slots:
         QCOMPARE(boxTitle, QString("Warning"));
         QCOMPARE(boxIcon, QMessageBox::Warning);
         QCOMPARE(boxText, QString("first line\nsecond line"));
+        QCOMPARE(boxDefault, QMessageBox::No);
         AnswerNextBox(QMessageBox::Cancel);
         QCOMPARE(UI().Ask("Proceed?", Buttons::OkCancel, Look::Confirm), Answer::Cancel);
         QCOMPARE(boxTitle, QString("Confirm"));
