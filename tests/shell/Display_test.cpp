@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/Stream.h"
+#include "repair/Glitch.h"
 #include "shell/Canvas.h"
 #include "shell/Display.h"
 #include "shell/Editor.h"
@@ -208,6 +209,30 @@ TEST_F(DisplayTest, TwoSamplesInOneColumnAreInvertedOneColumnWide) {
     EXPECT_EQ(c.At(100, T + 5), Black);
     EXPECT_EQ(c.At(101, T + 5), White);
     EXPECT_EQ(c.At(99, T + 5), White);
+}
+
+TEST_F(DisplayTest, DeletionsTheCurrentClickAndTheCompatibleBlockHaveTheirColours) {
+    Wave().Deletions = {{20, 25}};
+    editor.Clicks = std::make_unique<GlitchList>();
+    editor.Clicks->Add(50, 1, 0);
+    editor.CurrentClick = 0; // samples 47 .. 53 of the left lane with a click width of 6
+    const int32_t yL = T + H / 4, yR = T + 3 * H / 4;
+    ImageCanvas c = Paint();
+    EXPECT_EQ(c.At(150, yL), Config.colours[ColDeletion]); // the segment of sample 21
+    EXPECT_EQ(c.At(150, yR), Config.colours[ColDeletion]);
+    EXPECT_EQ(c.At(332, yL), Config.colours[ColClick]); // sample 47
+    EXPECT_EQ(c.At(332, yR), Black);
+    EXPECT_EQ(c.At(325, yL), Black); // sample 46
+
+    Wave().SelStart = 10;
+    Wave().SelEnd = 19;
+    Wave().CompatStart = 45; // the spike lands at sample 15 of the selection
+    Wave().CompatEnd = 54;
+    Wave().Reread = true;
+    c = Paint();
+    EXPECT_EQ(Wave().CompatCacheLeft.size(), 10u);
+    EXPECT_EQ(c.At(108, yL + 1000 / 11), Config.colours[ColCompat]);
+    EXPECT_EQ(c.At(332, yL), Black); // no click colour while a compatible block is shown
 }
 
 TEST_F(DisplayTest, CueLinesCarryTheirLabels) {
