@@ -15,22 +15,9 @@ namespace vornel::cli {
 
 namespace {
 
-// OUT is built under a temporary name beside it and only renamed to OUT once
-// it is complete, so an interrupted or failed run leaves no half-written OUT.
-int SaveAs(WaveFile& wave, const std::string& out) {
-    const std::string part = out + ".part";
-    const bool copied = CopyWholeFile(wave.FileName, part, " Writing:");
-    if (copied) wave.FileName = part;
-    const bool saved = copied && !ConsoleServices::Interrupted() && wave.Save();
-    if (!saved || ConsoleServices::Interrupted() || std::rename(part.c_str(), out.c_str()) != 0) {
-        std::remove(part.c_str());
-        if (saved && !ConsoleServices::Interrupted())
-            ShowMessageText("Failed to write " + out, MsgKind::Error);
-        return ConsoleServices::Interrupted() ? ExitInterrupted : ExitFailed;
-    }
-    return ExitOk;
-}
-
+// The work is done on a copy of FILE under a temporary name beside OUT,
+// which only becomes OUT once it is complete: FILE is only read, and an
+// interrupted or failed run leaves no half-written OUT.
 int RunDeclick(const Options& options) {
     const auto out = options.Value("-o");
     if (!out) throw UsageError("missing -o OUT.wav");
@@ -40,16 +27,24 @@ int RunDeclick(const Options& options) {
     if (!OpenSelected(options, wave)) return ExitFailed;
     if (SameFile(wave.FileName, *out)) throw UsageError("OUT must not be FILE itself (see declick-direct)");
     if (!ScanParamsUsable(p)) return ExitFailed;
+
+    const std::string part = *out + ".part";
+    if (!CopyWholeFile(wave.FileName, part, " Writing:"))
+        return ConsoleServices::Interrupted() ? ExitInterrupted : ExitFailed;
+    wave.FileName = part;
     std::unique_ptr<GlitchList> clicks;
     FindClicks(wave, p, clicks, false, false);
-    if (!clicks) {
-        ShowMessageText("Failed to open file " + wave.FileName + " for reading and writing", MsgKind::Error);
-        return ExitFailed;
+    if (!clicks && wave.SelStart == wave.SelEnd) clicks = std::make_unique<GlitchList>(); // one sample
+    bool done = clicks && !ConsoleServices::Interrupted();
+    if (done) RemoveAllClicks(wave, p, *clicks);
+    done = done && !ConsoleServices::Interrupted() && wave.Save() && !ConsoleServices::Interrupted();
+    if (done && std::rename(part.c_str(), out->c_str()) != 0) {
+        ShowMessageText("Failed to write " + *out, MsgKind::Error);
+        done = false;
     }
-    if (ConsoleServices::Interrupted()) return ExitInterrupted;
-    RemoveAllClicks(wave, p, *clicks);
-    if (ConsoleServices::Interrupted()) return ExitInterrupted;
-    return SaveAs(wave, *out);
+    if (done) return ExitOk;
+    std::remove(part.c_str());
+    return ConsoleServices::Interrupted() ? ExitInterrupted : ExitFailed;
 }
 
 const Registrar declick{{

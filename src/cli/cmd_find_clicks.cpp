@@ -21,6 +21,7 @@ int RunFindClicks(const Options& options) {
     if (!ScanParamsUsable(p)) return ExitFailed;
     std::unique_ptr<GlitchList> clicks;
     FindClicks(wave, p, clicks, false, false);
+    if (!clicks && wave.SelStart == wave.SelEnd) clicks = std::make_unique<GlitchList>(); // one sample
     if (!clicks) {
         ShowMessageText("Failed to open file " + wave.FileName + " for reading and writing", MsgKind::Error);
         return ExitFailed;

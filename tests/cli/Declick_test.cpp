@@ -49,6 +49,7 @@ TEST_F(CliDeclick, PresetsShapesRangesAndChannelsSteerTheSearch) {
         {{"--from", "20000", "--to", "99999"}, {"49999 L up", "69999 R down"}},
         {{"--no-left"}, {"69999 R down"}},
         {{"--no-left", "--no-right"}, {}},
+        {{"--from", "10000", "--to", "10000"}, {}}, // one sample has no jump to test
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"find-clicks", in};
