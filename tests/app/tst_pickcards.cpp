@@ -8,23 +8,15 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "audio/ListedDevices.h"
 #include "audio/NullDevice.h"
 #include "audio/dialogs/Pickdevs.h"
 #include "support/ScriptedServices.h"
 
 using namespace vornel;
+using vornel::test::ListedDevices;
 
 namespace {
-
-// A back-end with a given device list.
-class ListedDevices : public NullDevice {
-public:
-    std::vector<DeviceCaps> Outs, Ins;
-    int OutNumDevs() override { return static_cast<int>(Outs.size()); }
-    int InNumDevs() override { return static_cast<int>(Ins.size()); }
-    DeviceCaps OutDevCaps(int n) override { return Outs[n]; }
-    DeviceCaps InDevCaps(int n) override { return Ins[n]; }
-};
 
 ListedDevices Cards() {
     ListedDevices d;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "ListedDevices.h"
 #include "audio/AudioSystem.h"
 #include "audio/FileDevice.h"
 #include "audio/NullDevice.h"
@@ -42,16 +43,6 @@ Samples DataOf(const std::string& path) {
         s[i] = static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
     return s;
 }
-
-// A back-end with a given device list and nothing behind it.
-class ListedDevices : public NullDevice {
-public:
-    std::vector<DeviceCaps> Outs, Ins;
-    int OutNumDevs() override { return static_cast<int>(Outs.size()); }
-    int InNumDevs() override { return static_cast<int>(Ins.size()); }
-    DeviceCaps OutDevCaps(int n) override { return Outs[n]; }
-    DeviceCaps InDevCaps(int n) override { return Ins[n]; }
-};
 
 } // namespace
 

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "core/Services.h"
-#include "core/Settings.h"
 
 namespace vornel {
 
@@ -61,25 +60,6 @@ int32_t Chosen(const QComboBox* box, const std::vector<int>& numbers, int32_t ol
 }
 
 } // namespace
-
-SoundcardSettings SoundcardSettings::FromConfig() {
-    return {Config.recdevno,        Config.playdevno,      Config.recplaybps,  Config.recplaybuffs,
-            Config.playendreset,    Config.playendrelease, Config.playendwait, Config.playstopreset,
-            Config.playstoprelease, Config.playstopwait};
-}
-
-void SoundcardSettings::ToConfig() const {
-    Config.recdevno = recdevno;
-    Config.playdevno = playdevno;
-    Config.recplaybps = recplaybps;
-    Config.recplaybuffs = recplaybuffs;
-    Config.playendreset = playendreset;
-    Config.playendrelease = playendrelease;
-    Config.playendwait = playendwait;
-    Config.playstopreset = playstopreset;
-    Config.playstoprelease = playstoprelease;
-    Config.playstopwait = playstopwait;
-}
 
 TPickCards::TPickCards(const SoundcardSettings& values, WaveDevice& devices, QWidget* parent)
     : QDialog(parent), devices_(devices) {

@@ -15,21 +15,12 @@ class QPushButton;
 
 namespace vornel {
 
-// The settings the dialog edits, by their keys.
+// The settings the dialog edits, by their keys. The Options dialog keeps a
+// copy of them and stores them when it is confirmed.
 struct SoundcardSettings {
-    int32_t recdevno = 0;
-    int32_t playdevno = 0;
-    int32_t recplaybps = 10;
-    int32_t recplaybuffs = 4;
-    bool playendreset = false;
-    bool playendrelease = true;
-    bool playendwait = true;
-    bool playstopreset = true;
-    bool playstoprelease = true;
-    bool playstopwait = true;
-
-    static SoundcardSettings FromConfig();
-    void ToConfig() const;
+    int32_t recdevno = 0, playdevno = 0, recplaybuffs = 4, recplaybps = 10;
+    bool playendreset = false, playendrelease = true, playendwait = true;
+    bool playstopreset = true, playstoprelease = true, playstopwait = true;
 };
 
 class TPickCards : public QDialog {
