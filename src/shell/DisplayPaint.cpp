@@ -28,7 +28,7 @@ Rect Intersect(const Rect& a, const Rect& b) {
 struct Painter {
     WaveFile& wave;
     Canvas& canvas;
-    int32_t top, height, width;
+    int32_t top, height;
     int32_t d;    // columns between two drawn points
     int32_t endX; // the end-of-data column, n * d
     int32_t yLeft, yRight;
@@ -41,8 +41,8 @@ struct Painter {
 
     // The points of one list about axis y0 from column x0; a segment is drawn
     // only while its end column passes `keep`, and `colour` may recolour it.
-    template <class Keep, class Colour>
-    void Points(const std::vector<int16_t>& points, int32_t y0, int32_t x0, Keep keep, Colour colour) {
+    template <class Keep, class Recolour>
+    void Points(const std::vector<int16_t>& points, int32_t y0, int32_t x0, Keep keep, Recolour colour) {
         if (points.size() < 2) return;
         canvas.MoveTo(x0, ValueToY(wave, y0, points[0]));
         const uint32_t pen = canvas.PenColour();
@@ -157,7 +157,7 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
 
     const int32_t d = w.ExpandX ? w.PixelsPerSample : 1;
     const int32_t n = static_cast<int32_t>(w.CacheLeft.size());
-    Painter p{w, canvas, T, H, W, d, n * d, T + H / 4, T + (3 * H) / 4};
+    Painter p{w, canvas, T, H, d, n * d, T + H / 4, T + (3 * H) / 4};
     const int32_t mid = T + H / 2;
 
     canvas.SetPen(Colour(ColAxes));
