@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "Main.h"
+#include "audio/dialogs/Pickdevs.h"
 #include "repair/dialogs/Setclickdlg.h"
 #include "shell/Presetstore.h"
 #include "shell/dialogs/Options.h"
@@ -35,7 +36,13 @@ WindowPlacement TMainForm::CurrentPlacement() const {
 }
 
 bool TMainForm::ShowOptionsDialog() {
-    TOptionsDlg dlg(*this, nullptr, this);
+    const auto soundcard = [this](SoundcardSettings& values) {
+        TPickCards pick(values, Audio(), this);
+        if (pick.exec() != QDialog::Accepted) return false;
+        values = pick.Values(values);
+        return true;
+    };
+    TOptionsDlg dlg(*this, soundcard, this);
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -83,9 +83,16 @@ TOptionsDlg::TOptionsDlg(Editor& editor, SoundcardDialog soundcard, QWidget* par
     setModal(true);
     savedColours_ = Config.colours;
     for (const ItemState& item : editor_.Items) savedShortcuts_.push_back(item.Shortcut);
-    Soundcard = {Config.recdevno,        Config.playdevno,      Config.recplaybuffs, Config.recplaybps,
-                 Config.playendreset,    Config.playendrelease, Config.playendwait,  Config.playstopreset,
-                 Config.playstoprelease, Config.playstopwait};
+    Soundcard.recdevno = Config.recdevno;
+    Soundcard.playdevno = Config.playdevno;
+    Soundcard.recplaybuffs = Config.recplaybuffs;
+    Soundcard.recplaybps = Config.recplaybps;
+    Soundcard.playendreset = Config.playendreset;
+    Soundcard.playendrelease = Config.playendrelease;
+    Soundcard.playendwait = Config.playendwait;
+    Soundcard.playstopreset = Config.playstopreset;
+    Soundcard.playstoprelease = Config.playstoprelease;
+    Soundcard.playstopwait = Config.playstopwait;
     PickColour = [](uint32_t current, QWidget* parent) -> std::optional<uint32_t> {
         const QColor c = QColorDialog::getColor(ToQColor(current), parent);
         if (!c.isValid()) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "audio/dialogs/Pickdevs.h"
 #include "core/Settings.h"
 
 class QButtonGroup;
@@ -33,13 +34,6 @@ public:
     int ItemIndex() const;
     void SetItemIndex(int index);
     QButtonGroup* Buttons = nullptr;
-};
-
-// The settings the sound device dialog edits; the Options dialog keeps its own copy.
-struct SoundcardSettings {
-    int32_t recdevno = 0, playdevno = 0, recplaybuffs = 4, recplaybps = 10;
-    bool playendreset = false, playendrelease = true, playendwait = true;
-    bool playstopreset = true, playstoprelease = true, playstopwait = true;
 };
 
 class TOptionsDlg : public QDialog {
