@@ -130,6 +130,23 @@ private slots:
         QCOMPARE(form->CurrentWave->ViewPos, 1);
     }
 
+    void keysPageThroughTheFile() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        form->CurrentWave->SetPageLength(10000);
+        form->CurrentWave->UpdateOverlap();
+        form->UpdateCommandState(); // as the idle refresh does: the page commands are enabled
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(form->CurrentWave->PageStart, 9900); // a page less the 1% overlap
+        QTest::keyClick(view, Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(form->CurrentWave->PageStart, 0);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(form->CurrentWave->PageStart, 1600);
+        QTest::keyClick(view, Qt::Key_Escape);
+        QCOMPARE(form->CurrentWave->PageStart, 0);
+    }
+
     void gotoTimeSetsTheStartMark() {
         auto form = OpenForm();
         QVERIFY(form);

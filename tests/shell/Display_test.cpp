@@ -291,6 +291,19 @@ TEST_F(DisplayTest, AnHourLongPageReadsOneSamplePerColumnWithProgress) {
     EXPECT_EQ(ui.Captions.back(), " Reading:");
 }
 
+TEST_F(DisplayTest, AFileThatCannotBeOpenedBeepsAndIsTriedAgainAtTheNextPaint) {
+    Paint();
+    const std::string path = Wave().FileName;
+    std::filesystem::rename(path, path + ".away");
+    Wave().PageStart = 200;
+    Paint();
+    EXPECT_EQ(ui.Beeps, 1);
+    EXPECT_EQ(Wave().CacheFirst, 0); // the old points keep their old key
+    std::filesystem::rename(path + ".away", path);
+    Paint();
+    EXPECT_EQ(Wave().CacheFirst, 200);
+}
+
 TEST_F(DisplayTest, AnOverlayBetweenGridSamplesLeavesThePictureUnchanged) {
     Wave().SetPageLength(999); // two samples per column
     std::unique_ptr<Interpolation> between = std::make_unique<Interpolation>();
