@@ -65,6 +65,15 @@ std::chrono::nanoseconds FileDevice::Duration(uint32_t bytes) const {
     return std::chrono::nanoseconds(int64_t(bytes) * 1000000000 / format_.BytesPerSecond());
 }
 
+// Sets one of the threads' switches under the lock and wakes them.
+int FileDevice::Switch(bool open, bool& flag, bool value) {
+    if (!open) return WaveInvalidHandle;
+    std::lock_guard lock(mutex_);
+    flag = value;
+    wake_.notify_all();
+    return WaveOk;
+}
+
 // ---- Output ----
 
 int FileDevice::OutOpen(int device, const WaveFormat& format) {
@@ -117,30 +126,22 @@ void FileDevice::PlayLoop() {
         }
         playing_.pop_front();
         current = nullptr;
-        Finish(*h);
+        h->Finish();
     }
 }
 
 int FileDevice::OutPause() {
-    if (!outOpen_) return WaveInvalidHandle;
-    std::lock_guard lock(mutex_);
-    paused_ = true;
-    wake_.notify_all();
-    return WaveOk;
+    return Switch(outOpen_, paused_, true);
 }
 
 int FileDevice::OutRestart() {
-    if (!outOpen_) return WaveInvalidHandle;
-    std::lock_guard lock(mutex_);
-    paused_ = false;
-    wake_.notify_all();
-    return WaveOk;
+    return Switch(outOpen_, paused_, false);
 }
 
 int FileDevice::OutReset() {
     if (!outOpen_) return WaveInvalidHandle;
     std::lock_guard lock(mutex_);
-    for (WaveHeader* h : playing_) Finish(*h);
+    for (WaveHeader* h : playing_) h->Finish();
     playing_.clear();
     ++resets_;
     wake_.notify_all();
@@ -220,24 +221,16 @@ void FileDevice::RecordLoop() {
         std::memset(reinterpret_cast<uint8_t*>(h->Data) + n, 0, h->BufferLength - n);
         h->BytesRecorded = h->BufferLength;
         filled_.push_back(h);
-        Finish(*h);
+        h->Finish();
     }
 }
 
 int FileDevice::InStart() {
-    if (!inOpen_) return WaveInvalidHandle;
-    std::lock_guard lock(mutex_);
-    recording_ = true;
-    wake_.notify_all();
-    return WaveOk;
+    return Switch(inOpen_, recording_, true);
 }
 
 int FileDevice::InStop() {
-    if (!inOpen_) return WaveInvalidHandle;
-    std::lock_guard lock(mutex_);
-    recording_ = false;
-    wake_.notify_all();
-    return WaveOk;
+    return Switch(inOpen_, recording_, false);
 }
 
 int FileDevice::InReset() {
@@ -246,7 +239,7 @@ int FileDevice::InReset() {
     recording_ = false;
     for (WaveHeader* h : added_) {
         filled_.push_back(h);
-        Finish(*h);
+        h->Finish();
     }
     added_.clear();
     wake_.notify_all();

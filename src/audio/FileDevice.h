@@ -50,6 +50,7 @@ private:
     void PlayLoop();
     void RecordLoop();
     void PatchHeader();
+    int Switch(bool open, bool& flag, bool value);
     std::chrono::nanoseconds Duration(uint32_t bytes) const;
 
     const std::string outPath_, inPath_;

@@ -1,9 +1,7 @@
 #ifdef VORNEL_HAVE_PORTAUDIO
 #include "audio/PortAudioDevice.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <portaudio.h>
@@ -132,26 +130,8 @@ DeviceCaps PortAudioDevice::InDevCaps(int device) {
 
 int PortAudioDevice::OutCallback(const void*, void* output, unsigned long frames,
                                  const PaStreamCallbackTimeInfo*, unsigned long, void* self) {
-    auto& d = *static_cast<PortAudioDevice*>(self);
-    auto* out = static_cast<uint8_t*>(output);
-    size_t need = frames * WaveFormat::BlockAlign;
-    while (need > 0 && !d.outPaused_.load(std::memory_order_acquire)) {
-        if (!d.outCurrent_) {
-            if (!d.outQueue_.Pop(d.outCurrent_)) break;
-            d.outOffset_ = 0;
-        }
-        WaveHeader& h = *d.outCurrent_;
-        size_t n = std::min<size_t>(need, h.BufferLength - d.outOffset_);
-        std::memcpy(out, reinterpret_cast<const uint8_t*>(h.Data) + d.outOffset_, n);
-        out += n;
-        need -= n;
-        d.outOffset_ += static_cast<uint32_t>(n);
-        if (d.outOffset_ == h.BufferLength) {
-            d.outCurrent_ = nullptr;
-            Finish(h);
-        }
-    }
-    std::memset(out, 0, need);
+    static_cast<PortAudioDevice*>(self)->play_.Render(static_cast<uint8_t*>(output),
+                                                      frames * WaveFormat::BlockAlign);
     return paContinue;
 }
 
@@ -163,8 +143,7 @@ int PortAudioDevice::OutOpen(int device, const WaveFormat& format) {
     int result = Code(Pa_OpenStream(&stream, nullptr, &p, format.SampleRate, paFramesPerBufferUnspecified,
                                     paNoFlag, &PortAudioDevice::OutCallback, this));
     if (result != WaveOk) return result;
-    outPaused_.store(false);
-    outCurrent_ = nullptr;
+    play_.SetPaused(false);
     if ((result = Code(Pa_StartStream(stream))) != WaveOk) {
         Pa_CloseStream(stream);
         return result;
@@ -174,42 +153,34 @@ int PortAudioDevice::OutOpen(int device, const WaveFormat& format) {
     return WaveOk;
 }
 
-int PortAudioDevice::QueueOut(WaveHeader& header) {
-    return outQueue_.Push(&header) ? WaveOk : WaveNoMemory;
-}
-
 int PortAudioDevice::OutPause() {
     if (!outOpen_) return WaveInvalidHandle;
-    outPaused_.store(true, std::memory_order_release);
+    play_.SetPaused(true);
     return WaveOk;
 }
 
 int PortAudioDevice::OutRestart() {
     if (!outOpen_) return WaveInvalidHandle;
-    outPaused_.store(false, std::memory_order_release);
+    play_.SetPaused(false);
     return WaveOk;
 }
 
-// With the stream stopped the callback no longer runs, so the queue is ours.
-void PortAudioDevice::TakeBackOut() {
-    if (outCurrent_) Finish(*outCurrent_);
-    outCurrent_ = nullptr;
-    for (WaveHeader* h = nullptr; outQueue_.Pop(h);) Finish(*h);
-}
-
+// Stopping the stream waits for the callback to return, so the ring is ours.
 int PortAudioDevice::OutReset() {
     if (!outOpen_) return WaveInvalidHandle;
     Pa_AbortStream(outStream_);
-    TakeBackOut();
+    play_.TakeBack();
     return Code(Pa_StartStream(outStream_));
 }
 
 int PortAudioDevice::OutClose() {
     if (!outOpen_) return WaveInvalidHandle;
-    if (outCurrent_ || !outQueue_.Empty()) return WaveStillPlaying;
     Pa_AbortStream(outStream_);
-    TakeBackOut();
-    int result = Code(Pa_CloseStream(outStream_));
+    if (!play_.Empty()) {
+        Pa_StartStream(outStream_);
+        return WaveStillPlaying;
+    }
+    const int result = Code(Pa_CloseStream(outStream_));
     outStream_ = nullptr;
     outOpen_ = false;
     return result;
@@ -219,27 +190,9 @@ int PortAudioDevice::OutClose() {
 
 int PortAudioDevice::InCallback(const void* input, void*, unsigned long frames,
                                 const PaStreamCallbackTimeInfo*, unsigned long, void* self) {
-    auto& d = *static_cast<PortAudioDevice*>(self);
-    auto* in = static_cast<const uint8_t*>(input);
-    size_t have = input ? frames * WaveFormat::BlockAlign : 0;
-    while (have > 0) {
-        if (!d.inCurrent_) {
-            if (!d.inAdded_.Pop(d.inCurrent_)) break; // no buffer queued: the input is lost
-            d.inOffset_ = 0;
-        }
-        WaveHeader& h = *d.inCurrent_;
-        size_t n = std::min<size_t>(have, h.BufferLength - d.inOffset_);
-        std::memcpy(reinterpret_cast<uint8_t*>(h.Data) + d.inOffset_, in, n);
-        in += n;
-        have -= n;
-        d.inOffset_ += static_cast<uint32_t>(n);
-        if (d.inOffset_ == h.BufferLength) {
-            d.inCurrent_ = nullptr;
-            h.BytesRecorded = h.BufferLength;
-            Finish(h);
-            d.inFilled_.Push(&h);
-        }
-    }
+    if (input)
+        static_cast<PortAudioDevice*>(self)->record_.Capture(static_cast<const uint8_t*>(input),
+                                                             frames * WaveFormat::BlockAlign);
     return paContinue;
 }
 
@@ -248,50 +201,30 @@ int PortAudioDevice::InOpen(int device, const WaveFormat& format, InputNotify no
     if (inOpen_) return WaveAllocated;
     PaStreamParameters p = Params(ins_[device].Index, false);
     PaStream* stream = nullptr;
-    int result = Code(Pa_OpenStream(&stream, &p, nullptr, format.SampleRate, paFramesPerBufferUnspecified,
-                                    paNoFlag, &PortAudioDevice::InCallback, this));
+    const int result =
+        Code(Pa_OpenStream(&stream, &p, nullptr, format.SampleRate, paFramesPerBufferUnspecified, paNoFlag,
+                           &PortAudioDevice::InCallback, this));
     if (result != WaveOk) return result;
     inStream_ = stream;
-    inCurrent_ = nullptr;
     inStarted_ = false;
     notify_ = std::move(notify);
     inOpen_ = true;
     return WaveOk;
 }
 
-int PortAudioDevice::QueueIn(WaveHeader& header) {
-    return inAdded_.Push(&header) ? WaveOk : WaveNoMemory;
-}
-
 int PortAudioDevice::InStart() {
     if (!inOpen_) return WaveInvalidHandle;
     if (inStarted_) return WaveOk;
-    int result = Code(Pa_StartStream(inStream_));
+    const int result = Code(Pa_StartStream(inStream_));
     inStarted_ = result == WaveOk;
     return result;
 }
 
-// With the stream stopped: the partly filled buffer, and with all the
-// buffers still waiting, come back in order.
-void PortAudioDevice::TakeBackIn(bool all) {
-    if (inCurrent_) {
-        inCurrent_->BytesRecorded = inOffset_;
-        Finish(*inCurrent_);
-        inFilled_.Push(inCurrent_);
-        inCurrent_ = nullptr;
-    }
-    if (!all) return;
-    for (WaveHeader* h = nullptr; inAdded_.Pop(h);) {
-        Finish(*h);
-        inFilled_.Push(h);
-    }
-}
-
 int PortAudioDevice::InStop() {
     if (!inOpen_) return WaveInvalidHandle;
-    int result = inStarted_ ? Code(Pa_StopStream(inStream_)) : WaveOk;
+    const int result = inStarted_ ? Code(Pa_StopStream(inStream_)) : WaveOk;
     inStarted_ = false;
-    TakeBackIn(false);
+    record_.TakeBack(false);
     return result;
 }
 
@@ -299,28 +232,22 @@ int PortAudioDevice::InReset() {
     if (!inOpen_) return WaveInvalidHandle;
     if (inStarted_) Pa_AbortStream(inStream_);
     inStarted_ = false;
-    TakeBackIn(true);
+    record_.TakeBack(true);
     return WaveOk;
 }
 
 int PortAudioDevice::InClose() {
     if (!inOpen_) return WaveInvalidHandle;
-    if (inCurrent_ || !inAdded_.Empty()) return WaveStillPlaying;
-    if (inStarted_) Pa_AbortStream(inStream_);
-    int result = Code(Pa_CloseStream(inStream_));
-    for (WaveHeader* h = nullptr; inFilled_.Pop(h);) {
-    }
+    if (inStarted_ || !record_.Empty()) return WaveStillPlaying;
+    const int result = Code(Pa_CloseStream(inStream_));
+    record_.Deliver(nullptr); // what was never collected is dropped
     inStream_ = nullptr;
-    inStarted_ = false;
     inOpen_ = false;
     return result;
 }
 
 int PortAudioDevice::DeliverInput() {
-    int delivered = 0;
-    for (WaveHeader* h = nullptr; inFilled_.Pop(h); ++delivered)
-        if (notify_) notify_(*h);
-    return delivered;
+    return record_.Deliver(notify_);
 }
 
 } // namespace vornel

@@ -6,7 +6,7 @@
 // thread. Probing the cards prints nothing on stderr.
 #include <vector>
 
-#include "audio/SpscQueue.h"
+#include "audio/BufferRing.h"
 #include "audio/WaveDevice.h"
 
 struct PaStreamCallbackTimeInfo;
@@ -37,8 +37,8 @@ public:
     int DeliverInput() override;
 
 protected:
-    int QueueOut(WaveHeader& header) override;
-    int QueueIn(WaveHeader& header) override;
+    int QueueOut(WaveHeader& header) override { return play_.Queue(header) ? WaveOk : WaveNoMemory; }
+    int QueueIn(WaveHeader& header) override { return record_.Add(header) ? WaveOk : WaveNoMemory; }
 
 private:
     struct Entry {
@@ -49,24 +49,13 @@ private:
                            unsigned long, void* self);
     static int InCallback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
                           unsigned long, void* self);
-    void TakeBackOut();
-    void TakeBackIn(bool all);
 
     bool initialized_ = false;
     std::vector<Entry> outs_, ins_;
-
-    // Output: the user-interface thread pushes, the callback pops.
     void* outStream_ = nullptr;
-    SpscQueue<WaveHeader*, 64> outQueue_;
-    WaveHeader* outCurrent_ = nullptr; // callback-owned while the stream runs
-    uint32_t outOffset_ = 0;
-    std::atomic<bool> outPaused_{false};
-
-    // Input: added buffers go to the callback, filled ones come back.
+    PlayRing play_;
     void* inStream_ = nullptr;
-    SpscQueue<WaveHeader*, 64> inAdded_, inFilled_;
-    WaveHeader* inCurrent_ = nullptr;
-    uint32_t inOffset_ = 0;
+    RecordRing record_;
     bool inStarted_ = false;
     InputNotify notify_;
 };

@@ -21,11 +21,6 @@ std::string OpenErrorText(int code) {
     }
 }
 
-void WaveDevice::Finish(WaveHeader& header) {
-    uint32_t flags = header.Flags.load(std::memory_order_relaxed);
-    header.Flags.store((flags & ~HeaderInQueue) | HeaderDone, std::memory_order_release);
-}
-
 int WaveDevice::Prepare(WaveHeader& header, bool open) {
     if (!open) return WaveInvalidHandle;
     if (header.Data == nullptr && header.BufferLength > 0) return WaveError;

@@ -51,6 +51,11 @@ struct WaveHeader {
     uint32_t Loops = 0;
 
     bool Done() const { return (Flags.load(std::memory_order_acquire) & HeaderDone) != 0; }
+    // The device has finished with the buffer: out of the queue and done.
+    void Finish() {
+        const uint32_t flags = Flags.load(std::memory_order_relaxed);
+        Flags.store((flags & ~HeaderInQueue) | HeaderDone, std::memory_order_release);
+    }
     void Reset(int16_t* data, uint32_t bytes) {
         Data = data;
         BufferLength = bytes;
@@ -119,8 +124,6 @@ protected:
     // Take a prepared header into the back-end's queue (WaveOk, or a code).
     virtual int QueueOut(WaveHeader& header) = 0;
     virtual int QueueIn(WaveHeader& header) = 0;
-    // Marks a buffer finished: out of the queue and done.
-    static void Finish(WaveHeader& header);
     bool outOpen_ = false;
     bool inOpen_ = false;
 
