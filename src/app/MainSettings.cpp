@@ -4,13 +4,26 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "MainSettings.h"
+
 #include "Main.h"
 #include "audio/dialogs/Pickdevs.h"
-#include "repair/dialogs/Setclickdlg.h"
 #include "shell/Presetstore.h"
 #include "shell/dialogs/Options.h"
 
 namespace vornel {
+
+TSetClickDlg::PresetStore StoredClickPresets(ClickPresetList& presets) {
+    return {[&presets](const ClickPreset& p) {
+                AddClickPreset(presets, p);
+                WriteClickPresets(presets);
+            },
+            [&presets](const std::string& name) {
+                DelClickPreset(presets, name);
+                WriteClickPresets(presets);
+            },
+            [&presets] { SetDefaultClickPresets(presets); }};
+}
 
 void TMainForm::ApplyOptions() {
     Panel1->setVisible(Config.showbuttonbar);
@@ -47,18 +60,9 @@ bool TMainForm::ShowOptionsDialog() {
 }
 
 Editor::SetClickAnswer TMainForm::ShowSetClickDlg() {
-    TSetClickDlg::PresetStore store{[this](const ClickPreset& p) {
-                                        AddClickPreset(ClickPresets, p);
-                                        WriteClickPresets(ClickPresets);
-                                    },
-                                    [this](const std::string& name) {
-                                        DelClickPreset(ClickPresets, name);
-                                        WriteClickPresets(ClickPresets);
-                                    },
-                                    [this] { SetDefaultClickPresets(ClickPresets); }};
     const bool canFind =
         CurrentWave && CurrentWave->SelStart >= 0 && CurrentWave->SelEnd > CurrentWave->SelStart;
-    TSetClickDlg dlg(*this, ClickPresets, std::move(store), canFind, this);
+    TSetClickDlg dlg(*this, ClickPresets, StoredClickPresets(ClickPresets), canFind, this);
     const int result = dlg.exec();
     if (result == QDialog::Rejected) return SetClickAnswer::Cancel;
     dlg.TakeParams(*this);

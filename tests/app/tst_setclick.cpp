@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <cstdlib>
 
+#include "app/MainSettings.h"
 #include "repair/dialogs/Setclickdlg.h"
 #include "shell/Presetstore.h"
 #include "shell/Setstore.h"
@@ -25,17 +26,7 @@ class TestSetclick : public QObject {
     std::unique_ptr<test::ScriptedServices> ui;
     ClickPresetList presets;
 
-    TSetClickDlg::PresetStore Store() {
-        return {[this](const ClickPreset& p) {
-                    AddClickPreset(presets, p);
-                    WriteClickPresets(presets);
-                },
-                [this](const std::string& name) {
-                    DelClickPreset(presets, name);
-                    WriteClickPresets(presets);
-                },
-                [this] { SetDefaultClickPresets(presets); }};
-    }
+    TSetClickDlg::PresetStore Store() { return StoredClickPresets(presets); }
     QStringList Listed(const TSetClickDlg& dlg) {
         QStringList names;
         for (int i = 0; i < dlg.click_types->count(); ++i) names << dlg.click_types->item(i)->text();
