@@ -273,15 +273,20 @@ TEST_F(DisplayTest, ARepaintOfTheSamePageReadsNothing) {
     EXPECT_EQ(file.Reads, 202);
 }
 
-TEST_F(DisplayTest, AnHourLongPageReadsOneSamplePerColumnWithProgress) {
-    const std::string path = dir / "hour.wav";
+// An hour of silence in a sparse file, shown whole.
+void OpenHour(Editor& editor, const std::string& path) {
     const int64_t samples = int64_t{3600} * 44100;
     test::WavSpec spec;
     spec.DataLengthOverride = samples * 4;
     test::WriteWav(path, {}, spec);
-    std::filesystem::resize_file(path, 44 + samples * 4); // sparse: no disk space used
+    std::filesystem::resize_file(path, 44 + samples * 4); // no disk space used
     ASSERT_TRUE(editor.OpenWaveFile(path));
     editor.CurrentWave->ShowEntireFile();
+}
+
+TEST_F(DisplayTest, AnHourLongPageReadsOneSamplePerColumnWithProgress) {
+    const std::string path = dir / "hour.wav";
+    OpenHour(editor, path);
     CountingStream file(FileStream::Open(path, OpenMode::Read));
     ImageCanvas canvas(editor.ClientWidth, editor.ClientHeight, White);
     editor.PaintWave(canvas, &file);
@@ -302,6 +307,20 @@ TEST_F(DisplayTest, AFileThatCannotBeOpenedBeepsAndIsTriedAgainAtTheNextPaint) {
     std::filesystem::rename(path + ".away", path);
     Paint();
     EXPECT_EQ(Wave().CacheFirst, 200);
+}
+
+TEST_F(DisplayTest, ACancelledLongReadKeepsThePointsReadSoFar) {
+    OpenHour(editor, dir / "hour.wav");
+    ASSERT_TRUE(Wave().Overlays.AddLine(0, 1000, 0, 500, 500));
+    ui.CancelAfterSteps = 2;
+    Paint();
+    EXPECT_GT(Wave().CacheLeft.size(), 1u);
+    EXPECT_LT(Wave().CacheLeft.size(), static_cast<size_t>(Columns) / 2);
+    EXPECT_EQ(Wave().CacheLeft[0], 0); // the overlays were not laid over a cancelled read
+    EXPECT_FALSE(Wave().Reread);
+    const size_t points = Wave().CacheLeft.size();
+    Paint(); // the partial picture stays until the page changes
+    EXPECT_EQ(Wave().CacheLeft.size(), points);
 }
 
 TEST_F(DisplayTest, AnOverlayBetweenGridSamplesLeavesThePictureUnchanged) {
