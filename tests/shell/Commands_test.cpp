@@ -65,7 +65,9 @@ TEST(Commands, SeparatorsStandWhereTheMenusHaveThem) {
 TEST(Commands, NamesAreUniqueAndShortcutsInTheSettingsForm) {
     std::set<std::string> names;
     for (const MenuEntry& e : MenuTable())
-        if (!e.Separator()) EXPECT_TRUE(names.insert(e.Name).second) << e.Name;
+        if (!e.Separator()) {
+            EXPECT_TRUE(names.insert(e.Name).second) << e.Name;
+        }
     const std::vector<std::pair<std::string, std::string>> shortcuts = {{"Open1", "Ctrl+O"},
                                                                         {"Exit1", "Alt+F4"},
                                                                         {"Undo1", "Ctrl+Del"},
@@ -299,7 +301,9 @@ TEST(CommandState, AnEntryWithoutHandlerStaysDisabled) {
     Editor editor;
     editor.UpdateCommandState();
     for (size_t i = 0; i < MenuTable().size(); ++i)
-        if (MenuTable()[i].Run == nullptr) EXPECT_FALSE(editor.ItemEnabled(i)) << MenuTable()[i].Name;
+        if (MenuTable()[i].Run == nullptr) {
+            EXPECT_FALSE(editor.ItemEnabled(i)) << MenuTable()[i].Name;
+        }
     EXPECT_TRUE(editor.ItemEnabled(IndexOf("Open1")));
     EXPECT_TRUE(editor.ItemEnabled(IndexOf("Contents1")));
     EXPECT_FALSE(editor.ItemEnabled(IndexOf("SaveAs1"))) << "no document";
