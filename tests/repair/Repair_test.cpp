@@ -71,6 +71,17 @@ TEST_F(RepairTest, TwoSampleSelectionChangesNoValue) {
     EXPECT_EQ(Read(5, 0), 50);
 }
 
+TEST_F(RepairTest, InterpolateWithoutTheFileBeepsAndChangesNothing) {
+    Open(10, Level(0), Level(0));
+    wave.SelStart = 2;
+    wave.SelEnd = 6;
+    std::remove(path.c_str());
+    EXPECT_EQ(Interpolate(wave, true, true, true), 0);
+    EXPECT_EQ(ui.Beeps, 1);
+    EXPECT_TRUE(wave.Overlays.Empty());
+    EXPECT_TRUE(wave.UndoList.empty());
+}
+
 TEST_F(RepairTest, BezierAtTheFileStartUsesAFlatSlope) {
     Open(
         10, [](int i) { return i == 0   ? 100
