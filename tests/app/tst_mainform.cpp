@@ -139,9 +139,17 @@ private slots:
         test::TempDir dir;
         test::WriteWav(dir / "a.wav", test::Ramp(5000));
         TMainForm form;
+        form.HaveRecordDevice = false; // whatever sound card this machine has
         Idle();
+        const QStringList documentFree = {
+            "Open1", "SetCompatibleBlockParams1", "FrameOpt", "Options2", "Macros1", "Exit1", "Contents1",
+            "About1"};
+        for (const MenuEntry& e : MenuTable()) {
+            if (e.Separator()) continue;
+            const bool expected = documentFree.contains(e.Name) && e.Run != nullptr;
+            QVERIFY2(form.Action(e.Name)->isEnabled() == expected, e.Name);
+        }
         QVERIFY(form.Action("Open1")->isEnabled());
-        QVERIFY(form.Action("Exit1")->isEnabled());
         QVERIFY(form.Action("About1")->isEnabled());
         QVERIFY(!form.Action("Save1")->isEnabled());
         QVERIFY(!form.Action("Undo1")->isEnabled());
