@@ -83,6 +83,7 @@ TSetClickDlg::TSetClickDlg(const DeclickParams& params, const ClickPresetList& p
 
     // Scroll bars: label, bar, right-aligned value; range, large and small change.
     auto* bars = new QGridLayout;
+    bars->setColumnStretch(1, 1);
     const auto bar = [&](int row, const char* caption, const char* name, const char* textName, int min,
                          int max, int large, int small, QScrollBar*& scroll, QLabel*& text) {
         scroll = Named(new QScrollBar(Qt::Horizontal, this), name);
