@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -23,7 +24,12 @@ Samples Recording(int n = 100000) {
 
 class CliDeclick : public ::testing::Test {
 protected:
-    void SetUp() override { WriteWav(in, Recording()); }
+    // The presets come from a settings file of the test's own.
+    void SetUp() override {
+        WriteWav(in, Recording());
+        setenv("VORNEL_CONFIG_DIR", dir.Path().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("VORNEL_CONFIG_DIR"); }
     TempDir dir;
     std::string in = dir / "in.wav";
     std::string out = dir / "out.wav";
@@ -58,6 +64,21 @@ TEST_F(CliDeclick, PresetsShapesRangesAndChannelsSteerTheSearch) {
         ASSERT_EQ(r.Code, 0) << r.Err;
         EXPECT_EQ(Lines(r.Out), c.Expected) << c.Flags[0];
     }
+}
+
+TEST_F(CliDeclick, StoredPresetsApplyAsStored) {
+    const std::string text =
+        "[Declick]\npreset1=50/6/12/30/600/0/0/Mine\npreset2=20/17/30/30/600/0/1/Cramped\n";
+    WriteFile(dir / "VORNEL.DAT", std::vector<uint8_t>(text.begin(), text.end()));
+    const CliResult mine = RunCli({"find-clicks", in, "--preset", "Mine"});
+    ASSERT_EQ(mine.Code, 0) << mine.Err;
+    EXPECT_EQ(Lines(mine.Out), (std::vector<std::string>{"10000 L up", "50000 L up", "70000 R down"}));
+    // A hand-made preset whose window does not exceed its click width by more than 3 is refused.
+    const CliResult cramped = RunCli({"find-clicks", in, "--preset", "Cramped"});
+    EXPECT_EQ(cramped.Code, 1);
+    EXPECT_NE(cramped.Err.find("Search Window Size (20)"), std::string::npos) << cramped.Err;
+    // The factory presets are not there when the file holds presets of its own.
+    EXPECT_EQ(RunCli({"find-clicks", in, "--preset", "Subtle Ticks (2)"}).Code, 2);
 }
 
 TEST_F(CliDeclick, BadDetectionFlagsAreRefusedBeforeAnyScan) {
