@@ -187,16 +187,21 @@ void Player::PlayPass(Stream& stream) {
         host_.SetPlayPosition(SlotOf(n - buffers_ + 1).SlotStart);
         SendBuffer(n);
     }
-    if (bufferCount_ > 0) WaitForBuffer(bufferCount_);
+    if (bufferCount_ > 0)
+        WaitForBuffer(bufferCount_);
+    else
+        LetMessagesRun(); // nothing to hear: a repeated pass still lets Stop through
     host_.StopPlaybackTimer();
     EndActions(wave_.StopPlay);
 }
 
 void Player::WaitForBuffer(int32_t n) {
-    while (!BufferDone(n) && !wave_.StopPlay) {
-        UI().ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    while (!BufferDone(n) && !wave_.StopPlay) LetMessagesRun();
+}
+
+void Player::LetMessagesRun() {
+    UI().ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void Player::EndActions(bool stopped) {

@@ -91,6 +91,7 @@ private:
     bool BufferDone(int32_t n) const;
     void ReleaseBuffer(int32_t n);
     void WaitForBuffer(int32_t n);
+    static void LetMessagesRun();
     void EndActions(bool stopped);
     void Teardown();
     Slot& SlotOf(int32_t n) const;

@@ -117,6 +117,14 @@ TEST_F(PlayTest, AWholeDeletedRangePlaysNothing) {
     wave.Deletions = {{0, 19999}};
     EXPECT_TRUE(Render({}).empty());
     EXPECT_FALSE(host.IsPlaying);
+    // Repeated, it waits for Stop rather than spinning.
+    PlayArgs repeat;
+    repeat.Repeat = true;
+    ui.OnPoll = [&](int poll) {
+        if (poll == 3) wave.StopPlay = true;
+    };
+    EXPECT_TRUE(Render(repeat).empty());
+    EXPECT_EQ(ui.Polls, 3);
 }
 
 TEST_F(PlayTest, TellsTheMainWindowWhatItDoes) {
