@@ -1,14 +1,19 @@
 // "Find Clicks Result" and "Goto Click": captions, control names and answers.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
+#include "app/Main.h"
 #include "repair/dialogs/Fndrslt.h"
 #include "repair/dialogs/Goclick.h"
+#include "support/WavFixture.h"
 
 using vornel::TFindResultDlg;
 using vornel::TGotoClkDlg;
+using vornel::TMainForm;
 
 class TestFndrslt : public QObject {
     Q_OBJECT
@@ -64,6 +69,30 @@ private slots:
         cancelled.show();
         cancelled.CancelBtn->click();
         QCOMPARE(cancelled.result(), int(QDialog::Rejected));
+    }
+
+    // The main window shows the dialogs for the editor and hands back the answers.
+    void mainWindowAsks() {
+        vornel::test::TempDir settings;
+        qputenv("VORNEL_CONFIG_DIR", QByteArray::fromStdString(settings.Path()));
+        TMainForm form;
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<TFindResultDlg*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->nclicks->text(), QString("5 Potential Clicks Found"));
+            dialog->RemoveBtn->click();
+        });
+        QVERIFY(form.ShowFindResult(5));
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<TGotoClkDlg*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->clickno->setText("7");
+            dialog->OKBtn->click();
+        });
+        QCOMPARE(form.AskClickNumber(), std::optional<std::string>("7"));
+        form.SetClickCountLabel("#Clicks Found: 2");
+        QCOMPARE(form.clicklabel->text(), QString("#Clicks Found: 2"));
+        qunsetenv("VORNEL_CONFIG_DIR");
     }
 };
 
