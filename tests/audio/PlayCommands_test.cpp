@@ -54,10 +54,11 @@ protected:
         editor.CurrentWave->SelEnd = wave.SelEnd = last;
     }
 
-    // Installs a fast file device as the program's back-end; returns it.
-    FileDevice& FileAudio() {
+    // Installs a file device as the program's back-end; returns it. Only a
+    // device in real time is sure to keep the engine waiting.
+    FileDevice& FileAudio(bool fast = true) {
         outPath = dir / ("out" + std::to_string(++outputs) + ".wav");
-        auto file = std::make_unique<FileDevice>(outPath, "", true);
+        auto file = std::make_unique<FileDevice>(outPath, "", fast);
         FileDevice& device = *file;
         InstallAudio(std::move(file));
         return device;
@@ -149,8 +150,8 @@ TEST_F(PlayCommandsTest, EachCommandPlaysWhatItNames) {
 }
 
 TEST_F(PlayCommandsTest, WhilePlayingOnlyStopIsEnabled) {
-    OpenEditor(50000, 0, 40000);
-    FileAudio();
+    OpenEditor(50000, 0, 3 * 4410 - 1);
+    FileAudio(false);
     editor.FindSoundDevices();
     editor.UpdateCommandState();
     const std::vector<ItemState> before = editor.Items;
@@ -203,7 +204,7 @@ TEST_F(PlayCommandsTest, KeysWhilePlayingPauseDropMarkersAndStop) {
     Config.playstopwait = true;
     Config.markeroffset = 0;
     OpenEditor(3 * 44100, 0, 3 * 44100 - 1);
-    FileAudio();
+    FileAudio(false);
     EXPECT_FALSE(editor.PlayingKeyDown(DisplayKey::Escape)); // not playing
     int32_t frozen = -1;
     ui.OnPoll = [&](int) {

@@ -50,7 +50,11 @@ public:
     std::string TimeDisplay() const override { return Time; }
     void SetTimeDisplay(const std::string& text) override { Time = text; }
     void StartPlaybackTimer(int32_t start, int32_t end) override { Timers.emplace_back(start, end); }
-    void SetPlayPosition(int32_t sample) override { Positions.push_back(sample); }
+    std::function<void()> OnPosition; // runs after each move of the position
+    void SetPlayPosition(int32_t sample) override {
+        Positions.push_back(sample);
+        if (OnPosition) OnPosition();
+    }
     void SortMarkers() override { ++Sorts; }
     const DeclickParams* Declick() const override { return Params; }
     void ShowClickCount(int32_t n) override { ClickCounts.push_back(n); }

@@ -182,28 +182,23 @@ TEST_F(PlayTest, StopWhilePausedEndsAndKeepsWhatWasHeard) {
     wave.SelStart = 0;
     wave.SelEnd = FileSamples - 1;
     FileDevice& out = NewDevice();
-    struct PausingHost : RecordingHost {
-        FileDevice* Device = nullptr;
-        void SetPlayPosition(int32_t sample) override {
-            RecordingHost::SetPlayPosition(sample);
-            if (Positions.size() == 3) {
-                IsPaused = true;
-                Device->OutPause();
-            }
+    host.OnPosition = [&] {
+        if (host.Positions.size() == 3) {
+            host.IsPaused = true;
+            out.OutPause();
         }
-    } pausing;
-    pausing.Device = &out;
+    };
     ui.OnPoll = [&](int poll) {
         if (poll == 20) wave.StopPlay = true;
     };
-    Player(wave, out, pausing, {}).Play();
+    Player(wave, out, host, {}).Play();
     device.reset();
     const Samples heard = Rendered();
     const Samples expected = Expected(wave, {});
     EXPECT_LT(heard.size(), expected.size());
     EXPECT_GE(heard.size(), 2u * 4 * 4410);
     EXPECT_TRUE(std::equal(heard.begin(), heard.end(), expected.begin()));
-    EXPECT_FALSE(pausing.IsPaused);
+    EXPECT_FALSE(host.IsPaused);
     EXPECT_TRUE(ui.Messages.empty());
 }
 
@@ -212,8 +207,10 @@ TEST_F(PlayTest, PauseAndResumeLeaveNoGap) {
     wave.SelStart = 0;
     wave.SelEnd = 100000;
     FileDevice& out = NewDevice();
+    host.OnPosition = [&] {
+        if (host.Positions.size() == 1) out.OutPause(); // the waits poll until the restart
+    };
     ui.OnPoll = [&](int poll) {
-        if (poll == 1) out.OutPause();
         if (poll == 30) out.OutRestart();
     };
     Player(wave, out, host, {}).Play();
@@ -226,18 +223,13 @@ TEST_F(PlayTest, RepeatPlaysTheRangeAgainUntilStopped) {
     OpenDocument(FileSamples);
     wave.SelStart = 1000;
     wave.SelEnd = 30000;
-    struct StoppingHost : RecordingHost {
-        WaveFile* Wave = nullptr;
-        void SetPlayPosition(int32_t sample) override {
-            RecordingHost::SetPlayPosition(sample);
-            if (Timers.size() == 3) Wave->StopPlay = true;
-        }
-    } stopping;
-    stopping.Wave = &wave;
+    host.OnPosition = [&] {
+        if (host.Timers.size() == 3) wave.StopPlay = true;
+    };
     PlayArgs args;
     args.Repeat = true;
     FileDevice& out = NewDevice();
-    Player(wave, out, stopping, args).Play();
+    Player(wave, out, host, args).Play();
     device.reset();
     const Samples once = Expected(wave, {});
     const Samples heard = Rendered();
@@ -245,7 +237,7 @@ TEST_F(PlayTest, RepeatPlaysTheRangeAgainUntilStopped) {
     EXPECT_TRUE(std::equal(once.begin(), once.end(), heard.begin()));
     EXPECT_TRUE(std::equal(once.begin(), once.end(), heard.begin() + once.size()));
     EXPECT_TRUE(std::equal(heard.begin() + 2 * once.size(), heard.end(), once.begin()));
-    EXPECT_EQ(stopping.Timers.size(), 3u);
+    EXPECT_EQ(host.Timers.size(), 3u);
 }
 
 TEST_F(PlayTest, DeclickPreviewRepairsWhatItPlaysAndCountsTheClicks) {
