@@ -48,7 +48,11 @@ TMainForm::TMainForm(const std::vector<std::string>& params)
     FormCreate(params);
 }
 
+// The widgets that reach into the editor go first: the editor half is
+// destroyed before the window's children otherwise.
 TMainForm::~TMainForm() {
+    SetDisplayWidget(nullptr);
+    delete Help;
     CurrentWave.reset();
     InstallServices(nullptr);
 }
