@@ -21,9 +21,6 @@ struct DeclickParams {
     bool DeclickOn = true;      // the declick preview repairs what it plays
     bool ProcessLeft = true;
     bool ProcessRight = true;
-
-    // Sets every parameter back to its start-up value.
-    void SetDeclickDefaults() { *this = DeclickParams(); }
 };
 
 // True when a scan can run with these parameters. The windows only advance

@@ -167,13 +167,13 @@ void BufferScan::RepairInBuffer(int32_t position, int ch) {
     const int32_t e = std::min(position + h, last_);
     if (e - s < 2) return; // no sample between the ends
     const int32_t vs = v(s, ch), ve = v(e, ch);
-    int16_t* out = buffer_ + 2 * (s + 1 - first_) + ch;
+    auto store = [this, ch](int32_t k, int16_t value) { buffer_[2 * (k - first_) + ch] = value; };
     if (p_.UseBezier) {
         const int32_t vb = s > first_ ? v(s - 1, ch) : vs;
         const int32_t va = e < last_ ? v(e + 1, ch) : ve;
-        BezierBridge(s, e, vb, vs, ve, va, out, 2);
+        BezierBridge(s, e, vb, vs, ve, va, store);
     } else {
-        LinearBridge(s, e, vs, ve, out, 2);
+        LinearBridge(s, e, vs, ve, store);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "core/Globals.h"
 #include "core/Services.h"
@@ -39,11 +38,10 @@ Ends ReadEnds(const WaveFile& wave, Stream* file, int32_t s, int32_t e, ReadMode
 // empty range adds nothing. True when the overlay was accepted.
 bool AddBezier(WaveFile& wave, int32_t s, int32_t e, int ch, const Ends& v) {
     if (e - s < 2) return false;
-    std::vector<int16_t> values(static_cast<size_t>(e - s - 1));
-    BezierBridge(s, e, v.Before[ch], v.Start[ch], v.End[ch], v.After[ch], values.data());
     auto overlay = std::make_unique<Interpolation>();
     overlay->Allocate(s + 1, e - 1, ch);
-    for (int32_t k = s + 1; k < e; ++k) overlay->SetValue(k, values[k - s - 1]);
+    BezierBridge(s, e, v.Before[ch], v.Start[ch], v.End[ch], v.After[ch],
+                 [&](int32_t k, int16_t value) { overlay->SetValue(k, value); });
     overlay->Trim();
     return wave.Overlays.Add(overlay, ch);
 }

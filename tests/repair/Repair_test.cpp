@@ -8,10 +8,19 @@
 namespace vornel::test {
 namespace {
 
+// The bridge values over s .. e as a list.
+template <class Bridge> std::vector<int16_t> Values(int32_t s, int32_t e, Bridge bridge) {
+    std::vector<int16_t> values;
+    bridge([&](int32_t k, int16_t v) {
+        EXPECT_EQ(k, s + 1 + static_cast<int32_t>(values.size()));
+        values.push_back(v);
+    });
+    return values;
+}
+
 TEST(Bridge, LinearKeepsTheEndsAndTruncatesTowardZero) {
-    int16_t out[4] = {};
-    LinearBridge(10, 15, 0, -7, out);
-    EXPECT_EQ(std::vector<int16_t>(out, out + 4), (std::vector<int16_t>{-1, -2, -4, -5}));
+    EXPECT_EQ(Values(10, 15, [](auto out) { LinearBridge(10, 15, 0, -7, out); }),
+              (std::vector<int16_t>{-1, -2, -4, -5}));
 }
 
 TEST(Bridge, BezierFollowsTheEndSlopesAndSaturates) {
@@ -28,13 +37,11 @@ TEST(Bridge, BezierFollowsTheEndSlopesAndSaturates) {
         {32767, -32768, -32768, 32767, {-32768, -32768, -32768}},
     };
     for (const Case& c : cases) {
-        int16_t out[3] = {};
-        BezierBridge(0, 4, c.vb, c.vs, c.ve, c.va, out);
-        EXPECT_EQ(std::vector<int16_t>(out, out + 3), c.Expected) << c.vs;
+        EXPECT_EQ(Values(0, 4, [&](auto out) { BezierBridge(0, 4, c.vb, c.vs, c.ve, c.va, out); }),
+                  c.Expected)
+            << c.vs;
     }
-    int16_t untouched = 77;
-    BezierBridge(5, 6, 0, 100, 200, 0, &untouched);
-    EXPECT_EQ(untouched, 77);
+    EXPECT_TRUE(Values(5, 6, [](auto out) { BezierBridge(5, 6, 0, 100, 200, 0, out); }).empty());
 }
 
 class RepairTest : public DeclickTest {};
@@ -92,8 +99,7 @@ TEST_F(RepairTest, BezierAtTheFileStartUsesAFlatSlope) {
     wave.SelEnd = 4;
     Interpolate(wave, true, false, true);
     // vb = vs = 100 and va = v(5) = 0: c1 = 100, c2 = 100 + (100 * 2) div 2 = 200.
-    int16_t expected[3];
-    BezierBridge(0, 4, 100, 100, 100, 0, expected);
+    const auto expected = Values(0, 4, [](auto out) { BezierBridge(0, 4, 100, 100, 100, 0, out); });
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(Read(i, 0), expected[i - 1]) << i;
 }
 
