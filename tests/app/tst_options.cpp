@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <cstdlib>
 
+#include "app/Main.h"
 #include "shell/Commands.h"
 #include "shell/Editor.h"
 #include "shell/Setstore.h"
@@ -306,6 +307,24 @@ private slots:
         QVERIFY(Config.monoplayback);
         QCOMPARE(Config.tmpdir, std::string());
         QCOMPARE(again.Shortcut("File | Open WAV File..."), std::string());
+    }
+
+    void theMainWindowFollowsTheStoredSettings() {
+        {
+            TMainForm form;
+            QVERIFY(form.windowState() & Qt::WindowMaximized); // no [Startpos] yet
+            QVERIFY(!form.Panel1->isHidden());
+        }
+        IniFile ini = OpenSettings();
+        ini.WriteString("Options", "showbuttonbar", "0");
+        ini.WriteString("Shortcut", "sc1", "Declicking | Find All Clicks~Shift+Ctrl+G");
+        WriteStartpos(ini, {false, 40, 50, 500, 700});
+        QVERIFY(ini.Save());
+        TMainForm form;
+        QVERIFY(!(form.windowState() & Qt::WindowMaximized));
+        QCOMPARE(form.size(), QSize(700, 500));
+        QVERIFY(form.Panel1->isHidden());
+        QCOMPARE(form.Action("FindAllClicks1")->shortcut(), QKeySequence("Shift+Ctrl+G"));
     }
 };
 
