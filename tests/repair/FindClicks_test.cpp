@@ -3,6 +3,7 @@
 #include "repair/FindClicks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sys/stat.h>
 
 #include "DeclickFixture.h"
@@ -41,6 +42,37 @@ TEST_F(FindClicksTest, ClicksAcrossChunkAndSegmentEdgesAreFoundOnceEach) {
     EXPECT_EQ(ui.Captions, std::vector<std::string>{" Searching:"});
     EXPECT_EQ(labels.front(), "#Clicks Found: 0");
     EXPECT_EQ(labels.back(), "#Clicks Found: 6");
+}
+
+TEST_F(FindClicksTest, ClicksOfEachShapeOnAToneAreFoundWhereTheShapeDefines) {
+    // A 440 Hz tone on the left, silence on the right; each shape gets a click at 20000.
+    const auto tone = [](int i) { return static_cast<int>(std::lround(2000 * std::sin(i * 0.0627))); };
+    struct Case {
+        int16_t Shape;
+        std::function<int(int)> Click; // added to the tone
+        Glitch Expected;
+    };
+    const std::vector<Case> cases = {
+        {csSpike, [](int i) { return i == 20000 ? 12000 : 0; }, {19999, 1, 0}},
+        {csInstantRise, [](int i) { return i == 20000 ? -12000 : 0; }, {20000, 0, 0}},
+        {csStep, [](int i) { return i >= 20000 ? 9000 : 0; }, {20000, 1, 0}},
+        {csHill,
+         [](int i) {
+             return i == 20000 ? 6000 : i == 20001 ? 12000 : i == 20002 ? 6000 : 0;
+         },
+         {20001, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        params.Shape = c.Shape;
+        Open(
+            44100, [&](int i) { return tone(i) + c.Click(i); }, Level(0), "tone.wav");
+        Find();
+        ASSERT_NE(clicks, nullptr);
+        EXPECT_NE(std::find(clicks->Items.begin(), clicks->Items.end(), c.Expected), clicks->Items.end())
+            << "shape " << c.Shape;
+        for (const Glitch& g : clicks->Items)
+            EXPECT_LE(std::abs(g.Position - 20000), 10) << "shape " << c.Shape;
+    }
 }
 
 TEST_F(FindClicksTest, SelectionOfWholeSegmentsIsScannedToItsLastSampleOnly) {
