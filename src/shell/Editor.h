@@ -247,7 +247,6 @@ public:
     void ReadOptions();
     void WriteOptions(); // [Shortcut], [Options] and [Colours]
     void ReadShortcuts();
-    void WriteShortcuts();
     void SetupInitialSize(); // the window place from [Startpos]
     void RecordFinalSize();
     void Options2Click();

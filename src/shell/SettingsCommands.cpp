@@ -42,12 +42,6 @@ std::vector<ShortcutLine> CurrentShortcuts(const std::vector<ItemState>& items) 
 
 } // namespace
 
-void Editor::WriteShortcuts() {
-    IniFile ini = OpenSettings();
-    WriteShortcutsTo(ini, CurrentShortcuts(Items));
-    SaveSettings(ini);
-}
-
 void Editor::ReadOptions() {
     ReadShortcuts();
     ReadOptionsFrom(OpenSettings(), Config);
