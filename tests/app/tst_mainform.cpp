@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -271,6 +272,46 @@ private slots:
         QCOMPARE(NameFilters(WavFilter), QStringList({"WAV Files (*.wav)", "All Files (*)"}));
         QCOMPARE(NameFilters("Cue Sheets|*.cue;*.CUE"), QStringList({"Cue Sheets (*.cue *.CUE)"}));
         QVERIFY(NameFilters("").isEmpty());
+    }
+
+    void fileDialogsFollowTheirSpec() {
+        TMainForm form;
+        test::TempDir dir;
+        test::WriteWav(dir / "x.wav", test::Ramp(10));
+        struct Seen {
+            QString title, suffix;
+            QStringList filters;
+            QFileDialog::FileMode mode = QFileDialog::AnyFile;
+            QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
+            bool confirmOverwrite = false;
+        } seen;
+        auto pick = [&](bool choose) {
+            QTimer::singleShot(0, this, [&, choose] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                seen = {dialog->windowTitle(), dialog->defaultSuffix(),
+                        dialog->nameFilters(), dialog->fileMode(),
+                        dialog->acceptMode(),  !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
+                if (choose) {
+                    dialog->selectFile(QString::fromStdString(dir / "x.wav"));
+                    QMetaObject::invokeMethod(dialog, "accept");
+                } else {
+                    dialog->reject();
+                }
+            });
+        };
+        pick(true);
+        const auto opened = UI().AskOpenFileName({"Open WAV File", WavFilter, "wav", ""});
+        QCOMPARE(seen.title, QString("Open WAV File"));
+        QCOMPARE(seen.suffix, QString("wav"));
+        QCOMPARE(seen.filters, NameFilters(WavFilter));
+        QCOMPARE(seen.mode, QFileDialog::ExistingFile);
+        QVERIFY(opened.has_value());
+        QCOMPARE(QString::fromStdString(*opened), QString::fromStdString(dir / "x.wav"));
+        pick(false);
+        QVERIFY(!UI().AskSaveFileName({"Save Entire WAV File", WavFilter, "wav", "y.wav"}).has_value());
+        QCOMPARE(seen.accept, QFileDialog::AcceptSave);
+        QVERIFY(seen.confirmOverwrite);
     }
 
     void helpOpensAtItsTopic() {
