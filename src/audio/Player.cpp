@@ -92,7 +92,7 @@ void Player::Play() {
         if (args_.DeclickPreview) host_.OpenPreview(PreviewKind::Declick);
         if (args_.CompressPreview) host_.OpenPreview(PreviewKind::Compress);
         if (args_.EqualisePreview) host_.OpenPreview(PreviewKind::Equalise);
-        if (args_.DeclickPreview || args_.CompressPreview || args_.EqualisePreview) UI().ProcessMessages();
+        if (Previewing()) UI().ProcessMessages();
         try {
             std::unique_ptr<FileStream> stream = wave_.OpenStream();
             clicks_ = 0;
@@ -100,7 +100,7 @@ void Player::Play() {
         } catch (const FileOpenError&) {
             UI().Beep();
         }
-        if (args_.DeclickPreview || args_.CompressPreview || args_.EqualisePreview) host_.ClosePreview();
+        if (Previewing()) host_.ClosePreview();
         Teardown();
     }
     slots_.reset();

@@ -95,6 +95,7 @@ private:
     void EndActions(bool stopped);
     void Teardown();
     Slot& SlotOf(int32_t n) const;
+    bool Previewing() const { return args_.DeclickPreview || args_.CompressPreview || args_.EqualisePreview; }
 
     WaveFile& wave_;
     WaveDevice& device_;
