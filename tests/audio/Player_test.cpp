@@ -38,8 +38,8 @@ bool Deleted(const std::vector<Deletion>& marks, int32_t i) {
 Samples Expected(const WaveFile& wave, const Choice& c) {
     int32_t first = wave.SelStart, last = wave.SelEnd;
     if (c.Context) {
-        first = std::max(0, first - Config.beforeplay * 44100 / 10);
-        last = std::min(wave.LastSample, last + Config.afterplay * 44100 / 10);
+        first = std::max(0, first - Config.beforeplay * Prog.SampleRate / 10);
+        last = std::min(wave.LastSample, last + Config.afterplay * Prog.SampleRate / 10);
     }
     std::vector<Deletion> marks = wave.Deletions;
     if (c.Skip) marks.push_back({wave.SelStart, wave.SelEnd});
@@ -323,4 +323,19 @@ TEST_F(PlayTest, FailedDeviceStepsAreReportedWithTheirCodesAndPlayGoesOn) {
     expected.erase(expected.begin() + 2 * 2 * 4410, expected.begin() + 2 * 3 * 4410);
     EXPECT_TRUE(Rendered() == expected);
     EXPECT_FALSE(host.IsPlaying);
+}
+
+TEST_F(PlayTest, A48kFilePlaysInBuffersOfItsOwnRate) {
+    test::WavSpec spec;
+    spec.Rate = 48000;
+    source = Ramp(100000);
+    WriteWav(dir / "48k.wav", source, spec);
+    ASSERT_TRUE(wave.Open(dir / "48k.wav", false, 0));
+    ASSERT_EQ(Prog.SampleRate, 48000);
+    wave.SelStart = 30000;
+    wave.SelEnd = 60000;
+    const Choice context{.Context = true};
+    EXPECT_TRUE(Render(ArgsFor(context)) == Expected(wave, context));
+    ASSERT_FALSE(host.Positions.empty());
+    EXPECT_EQ(host.Positions[0], 30000 - 24000 + 4800); // buffers of 4800 samples, context of 24000
 }
