@@ -21,17 +21,17 @@ std::string WithSlash(std::string dir) {
     return dir;
 }
 
+constexpr long long Int16Max = std::numeric_limits<int16_t>::max();
+constexpr long long Int32Max = std::numeric_limits<int32_t>::max();
+constexpr long long Int32Min = std::numeric_limits<int32_t>::min();
+
 // Values are taken as read, except where a hand-edited value would break its
 // users: enumerations outside their choices, negative or oversized counts and
 // buffer schemes the sound device dialog cannot offer fall back to the default.
-int ReadChoice(const IniText& ini, const char* key, int def, int last) {
-    const long long v = ini.ReadInteger("Options", key, def);
-    return v >= 0 && v <= last ? static_cast<int>(v) : def;
-}
-
-int32_t ReadCount(const IniText& ini, const char* key, int32_t def, long long max) {
-    const long long v = ini.ReadInteger("Options", key, def);
-    return v >= 0 && v <= max ? static_cast<int32_t>(v) : def;
+int32_t ReadWithin(const IniText& ini, const char* section, const std::string& key, int32_t def,
+                   long long min, long long max) {
+    const long long v = ini.ReadInteger(section, key, def);
+    return v >= min && v <= max ? static_cast<int32_t>(v) : def;
 }
 
 int32_t ReadOneOf(const IniText& ini, const char* key, int32_t def, std::initializer_list<int32_t> allowed) {
@@ -40,10 +40,6 @@ int32_t ReadOneOf(const IniText& ini, const char* key, int32_t def, std::initial
         if (v == a) return a;
     return def;
 }
-
-constexpr long long Int16Max = std::numeric_limits<int16_t>::max();
-constexpr long long Int32Max = std::numeric_limits<int32_t>::max();
-constexpr long long Int32Min = std::numeric_limits<int32_t>::min();
 
 } // namespace
 
@@ -110,8 +106,8 @@ void ReadOptionsFrom(const IniText& ini, Settings& s) {
     const auto flag = [&](const char* key, bool def) { return ini.ReadBool("Options", key, def); };
     s.wavdir = ini.ReadString("Options", "wavdir", d.wavdir);
     s.tmpdir = ini.ReadString("Options", "tmpdir", d.tmpdir);
-    s.redrawcursor = ReadChoice(ini, "redrawcursor", d.redrawcursor, 1);
-    s.pagedisplay = ReadChoice(ini, "pagedisplay", d.pagedisplay, 1);
+    s.redrawcursor = ReadWithin(ini, "Options", "redrawcursor", d.redrawcursor, 0, 1);
+    s.pagedisplay = ReadWithin(ini, "Options", "pagedisplay", d.pagedisplay, 0, 1);
     s.openselect = flag("openselect", d.openselect);
     s.clearmarkers = flag("clearmarkers", d.clearmarkers);
     s.monoplayback = flag("monoplayback", d.monoplayback);
@@ -124,29 +120,26 @@ void ReadOptionsFrom(const IniText& ini, Settings& s) {
     s.showbuttonbar = flag("showbuttonbar", d.showbuttonbar);
     s.vscaleadjusters = flag("vscaleadjusters", d.vscaleadjusters);
     s.timescroller = flag("timescroller", d.timescroller);
-    s.detailscale = ReadCount(ini, "detailscale", d.detailscale, Int32Max);
+    s.detailscale = ReadWithin(ini, "Options", "detailscale", d.detailscale, 0, Int32Max);
     // Not a number means the default; the dialog's limits apply to what is read.
     s.pageoverlap = LimitPageOverlap(ini.ReadReal("Options", "pageoverlap", d.pageoverlap));
     s.fragment = LimitFragment(static_cast<double>(ini.ReadInteger("Options", "fragment", d.fragment)));
-    s.zoomcenter = ReadChoice(ini, "zoomcenter", d.zoomcenter, 2);
-    s.initialdisplay = ReadCount(ini, "initialdisplay", d.initialdisplay, Int16Max);
-    s.beforeplay = ReadCount(ini, "beforeplay", d.beforeplay, Int16Max);
-    s.afterplay = ReadCount(ini, "afterplay", d.afterplay, Int16Max);
-    s.markeroffset = ReadCount(ini, "markeroffset", d.markeroffset, Int32Max);
-    s.recordrate = ReadChoice(ini, "recordrate", d.recordrate, 1);
-    const auto device = [&](const char* key, int32_t def) {
-        const long long v = ini.ReadInteger("Options", key, def);
-        return v >= Int32Min && v <= Int32Max ? static_cast<int32_t>(v) : def;
-    };
-    s.recdevno = device("recdevno", d.recdevno);
-    s.playdevno = device("playdevno", d.playdevno);
+    s.zoomcenter = ReadWithin(ini, "Options", "zoomcenter", d.zoomcenter, 0, 2);
+    s.initialdisplay = ReadWithin(ini, "Options", "initialdisplay", d.initialdisplay, 0, Int16Max);
+    s.beforeplay = ReadWithin(ini, "Options", "beforeplay", d.beforeplay, 0, Int16Max);
+    s.afterplay = ReadWithin(ini, "Options", "afterplay", d.afterplay, 0, Int16Max);
+    s.markeroffset = ReadWithin(ini, "Options", "markeroffset", d.markeroffset, 0, Int32Max);
+    s.recordrate = ReadWithin(ini, "Options", "recordrate", d.recordrate, 0, 1);
+    s.recdevno = ReadWithin(ini, "Options", "recdevno", d.recdevno, Int32Min, Int32Max);
+    s.playdevno = ReadWithin(ini, "Options", "playdevno", d.playdevno, Int32Min, Int32Max);
     s.recplaybuffs = ReadOneOf(ini, "recplaybuffs", d.recplaybuffs, {2, 4, 8, 16});
     s.recplaybps = ReadOneOf(ini, "recplaybps", d.recplaybps, {1, 2, 5, 10, 20});
-    s.safetymargin = ReadCount(ini, "safetymargin", d.safetymargin, Int32Max);
+    s.safetymargin = ReadWithin(ini, "Options", "safetymargin", d.safetymargin, 0, Int32Max);
 
     for (int i = 0; i < ColourCount; ++i) {
-        const long long v = ini.ReadInteger("Colours", ColourNames[i].Key, d.colours[i]);
-        s.colours[i] = v >= 0 && v <= 0xFFFFFF ? static_cast<uint32_t>(v) : d.colours[i];
+        const auto def = static_cast<int32_t>(d.colours[i]);
+        s.colours[i] =
+            static_cast<uint32_t>(ReadWithin(ini, "Colours", ColourNames[i].Key, def, 0, 0xFFFFFF));
     }
 }
 
@@ -216,20 +209,12 @@ void CheckFolders(Settings& s) {
 }
 
 WindowPlacement ReadStartpos(const IniText& ini) {
-    WindowPlacement p;
-    const auto value = [&](const char* key) {
-        const long long v = ini.ReadInteger("Startpos", key, 0);
-        return v >= Int32Min && v <= Int32Max ? static_cast<int32_t>(v) : 0;
+    const auto value = [&](const char* key, int32_t def) {
+        return ReadWithin(ini, "Startpos", key, def, Int32Min, Int32Max);
     };
-    const long long top = ini.ReadInteger("Startpos", "top", -1);
-    p.Maximised = top < 0 || top > Int32Max;
-    if (!p.Maximised) {
-        p.Top = static_cast<int32_t>(top);
-        p.Left = value("left");
-        p.Height = value("height");
-        p.Width = value("width");
-    }
-    return p;
+    const int32_t top = value("top", -1);
+    if (top < 0) return {};
+    return {false, top, value("left", 0), value("height", 0), value("width", 0)};
 }
 
 void WriteStartpos(IniText& ini, const WindowPlacement& place) {
