@@ -22,6 +22,10 @@ public:
 
     // Chunks overlap by the click width, so a click at a chunk edge is seen
     // whole and, in repair mode, the next chunk re-reads the repaired tail.
+    // (The position ClickWidth before a chunk's end is tested by neither
+    // chunk, and segments do not overlap at all: jumps in a segment's last
+    // ClickWidth + 1 positions are not tested. Results depend on this
+    // layout, so it is kept.)
     int32_t ScanSegment(int32_t first, int32_t last) {
         int32_t count = 0;
         for (;;) {
