@@ -75,6 +75,15 @@ TEST_F(FindClicksTest, ClicksOfEachShapeOnAToneAreFoundWhereTheShapeDefines) {
     }
 }
 
+TEST_F(FindClicksTest, PositionsTheLayoutLeavesUntestedStayUntested) {
+    params.Shape = csInstantRise;
+    // 2994 is tested at 2993, ClickWidth before the first chunk's end (2999);
+    // 11022 is tested at 11021, within the first segment's last seven positions.
+    Open(30000, Clicks({2994, 11022, 11030}), Level(0));
+    EXPECT_EQ(Find(), 1);
+    EXPECT_EQ(Positions(), std::vector<int32_t>{11030});
+}
+
 TEST_F(FindClicksTest, SelectionOfWholeSegmentsIsScannedToItsLastSampleOnly) {
     params.Shape = csStep;
     // A jump just after the selection's end must not be seen.
