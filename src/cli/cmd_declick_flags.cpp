@@ -40,7 +40,8 @@ void ReadValue(const Options& o, const char* flag, int16_t& field, int64_t min, 
 const char* const DetectionFlagsHelp =
     "  --from N, --to N      first and last sample index searched (inclusive, from 0;\n"
     "                        the whole file by default)\n"
-    "  --preset NAME         start from a click preset's seven values, as stored\n"
+    "  --preset NAME         start from a click preset's seven values, as stored (the\n"
+    "                        presets of VORNEL.DAT, else the eight factory presets)\n"
     "  --window-size N       samples per detection window (10 to 250, default 50)\n"
     "  --click-width N       longest click in samples (1 to 40, default 6)\n"
     "  --repair-width N      samples rebuilt around a click (4 to 120, default 12)\n"
