@@ -121,7 +121,8 @@ std::optional<size_t> Editor::ItemIndex(const std::string& name) const {
 bool Editor::ItemEnabled(size_t index) const {
     const MenuEntry& entry = MenuTable()[index];
     if (entry.Run == nullptr) return false;
-    return entry.Enabled == When::Save ? Prog.SaveEnabled : Items[index].Enabled;
+    // Save follows the edits at once, except while playing, when only Stop acts.
+    return entry.Enabled == When::Save && !Playing ? Prog.SaveEnabled : Items[index].Enabled;
 }
 
 bool Editor::ButtonEnabled(size_t index) const {
@@ -156,7 +157,10 @@ void Editor::RunButton(size_t index) {
         RunCommand(*ButtonCommand(index));
 }
 
+// While playing the states stay as SetPlayingState left them: a message box
+// shown meanwhile runs the idle handler, which must not give commands back.
 void Editor::UpdateCommandState() {
+    if (Playing) return;
     const CommandFlags flags = ComputeFlags(*this);
     const auto table = MenuTable();
     for (size_t i = 0; i < table.size(); ++i) {

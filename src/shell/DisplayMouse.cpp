@@ -35,7 +35,7 @@ void Editor::FormMouseDown(MouseButton button, bool ctrl, int32_t x, int32_t y) 
 void Editor::FormMouseMove(bool leftHeld, bool rightHeld, int32_t x, int32_t y) {
     if (!CurrentWave) return;
     WaveFile& w = *CurrentWave;
-    if (!Playing && Window) Window->ShowTimeUnderMouse(FormatTime(w.XToSample(x)));
+    if (!Playing) ShowTimeDisplay(FormatTime(w.XToSample(x)));
     if (!leftHeld && !rightHeld) return;
     if (std::abs(x - AnchorColumn) <= DragThreshold) return;
     if (!SelectionDragStarted) {

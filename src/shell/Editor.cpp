@@ -89,7 +89,9 @@ void Editor::OpenCommandLine(const std::vector<std::string>& params) {
     }
 }
 
+// The document being played stays until its run has ended.
 bool Editor::OpenWaveFile(const std::string& path) {
+    if (Playing) return false;
     Markers.clear();
     Clicks.reset(); // the click list belongs to the document being replaced
     CurrentClick = -1;
@@ -125,8 +127,13 @@ void Editor::OpenRecentFile(size_t index) {
 }
 
 // A save that fails or is cancelled keeps the document (and the program)
-// open: the unsaved edits are never dropped without the user saying so.
+// open: the unsaved edits are never dropped without the user saying so. The
+// document being played cannot be given up.
 bool Editor::QuerySave() {
+    if (Playing) {
+        UI().Beep();
+        return false;
+    }
     if (!CurrentWave) return true;
     WaveFile& wave = *CurrentWave;
     if ((!wave.Deletions.empty() || !wave.Insertions.empty()) &&
