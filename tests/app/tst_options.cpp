@@ -240,6 +240,28 @@ private slots:
         QCOMPARE(dlg.shortcut->text(), QString());
     }
 
+    void onlyASelectedEntryTakesAShortcut() {
+        TOptionsDlg dlg(*editor, nullptr);
+        dlg.show();
+        dlg.pages->setCurrentIndex(4);
+        // A list given the focus has a current row that nobody selected.
+        dlg.menuitems->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        QCOMPARE(dlg.shortcut->text(), QString());
+        dlg.ctrl->setChecked(true);
+        dlg.key->setCurrentText("G");
+        dlg.setshortcut->click();
+        dlg.removeshortcut->click();
+        QCOMPARE(editor->Shortcut("File | Open WAV File..."), std::string("Ctrl+O"));
+        QVERIFY(ui->Messages.empty());
+
+        Select(dlg, "File | Save As...");
+        dlg.setshortcut->click();
+        QCOMPARE(editor->Shortcut("File | Save As..."), std::string("Ctrl+G"));
+        QCOMPARE(dlg.shortcut->text(), QString("Ctrl+G"));
+        dlg.menuitems->clearSelection();
+        QCOMPARE(dlg.shortcut->text(), QString());
+    }
+
     void helpFollowsTheTab() {
         TOptionsDlg dlg(*editor, nullptr);
         const char* topics[] = {"Opt_Files_Tab", "Opt_Play_Record_Tab", "Opt_Appearance_Tab",

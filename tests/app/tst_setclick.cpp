@@ -157,6 +157,23 @@ private slots:
         QVERIFY(dlg.hill->isChecked());
     }
 
+    void theListIsSortedWithoutRegardToCaseAndTheKeysChooseToo() {
+        presets.push_back({120, 9, 25, 70, 900, 35, csStep, "mine"});
+        presets.push_back({10, 1, 4, 1, 50, 0, csHill, "Zebra"});
+        TSetClickDlg dlg(DeclickParams(), presets, Store(), true);
+        dlg.show();
+        QCOMPARE(Listed(dlg).mid(2, 2), QStringList({"mine", "Severe LP Clicks"}));
+        QCOMPARE(Listed(dlg).last(), QString("Zebra"));
+
+        dlg.click_types->setFocus();
+        dlg.click_types->setCurrentRow(3); // Severe LP Clicks
+        QCOMPARE(dlg.RelAmpScroll->value(), 1800);
+        QTest::keyClick(dlg.click_types, Qt::Key_Up); // mine
+        QCOMPARE(dlg.WindowSizeScroll->value(), 120);
+        QCOMPARE(dlg.OffsetScroll->value(), 35);
+        QVERIFY(dlg.step->isChecked());
+    }
+
     void addingNeedsAName() {
         TSetClickDlg dlg(DeclickParams(), presets, Store(), true);
         dlg.addpreset->click();

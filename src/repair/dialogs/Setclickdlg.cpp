@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -132,7 +133,6 @@ TSetClickDlg::TSetClickDlg(const DeclickParams& params, const ClickPresetList& p
 
     auto* presetBox = Named(new QGroupBox("Click Type Presets", this), "ClickTypePresets");
     click_types = Named(new QListWidget(presetBox), "click_types");
-    click_types->setSortingEnabled(true);
     newname = Named(new QLineEdit(presetBox), "newname");
     addpreset = Named(new QPushButton("Add", presetBox), "addpreset");
     addpreset->setToolTip("Add New Preset");
@@ -148,8 +148,14 @@ TSetClickDlg::TSetClickDlg(const DeclickParams& params, const ClickPresetList& p
     presetButtons->addWidget(delpreset);
     presetButtons->addWidget(restorepresets);
     presetLayout->addLayout(presetButtons);
+    // A click chooses a preset, even the one already selected; so does moving
+    // the selection with the keys.
     connect(click_types, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { click_typesClick(item->text()); });
+    connect(click_types, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = click_types->selectedItems();
+        if (!selected.isEmpty()) click_typesClick(selected.first()->text());
+    });
     connect(addpreset, &QPushButton::clicked, this, &TSetClickDlg::addpresetClick);
     connect(delpreset, &QPushButton::clicked, this, &TSetClickDlg::delpresetClick);
     connect(restorepresets, &QPushButton::clicked, this, &TSetClickDlg::restorepresetsClick);
@@ -222,9 +228,14 @@ void TSetClickDlg::RepairScrollChange() {
     if (RepairScroll->value() < WidthScroll->value()) WidthScroll->setValue(RepairScroll->value());
 }
 
+// The names in alphabetical order, without regard to case.
 void TSetClickDlg::FillPresetList() {
+    QStringList names;
+    for (const ClickPreset& p : presets_) names << QString::fromStdString(p.Name);
+    names.sort(Qt::CaseInsensitive);
+    const QSignalBlocker quiet(click_types);
     click_types->clear();
-    for (const ClickPreset& p : presets_) click_types->addItem(QString::fromStdString(p.Name));
+    click_types->addItems(names);
     click_types->setCurrentItem(nullptr);
 }
 

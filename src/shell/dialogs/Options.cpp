@@ -246,7 +246,9 @@ QWidget* TOptionsDlg::ShortcutsTab() {
     key->setCurrentIndex(-1);
     setshortcut = Named(new QPushButton("Set", reset), "setshortcut");
     removeshortcut = Named(new QPushButton("Remove Shortcut", page), "removeshortcut");
-    connect(menuitems, &QListWidget::currentRowChanged, this, [this] {
+    // Only an entry the user selected counts: the list may hold a current row
+    // (given it on focus) that is not selected, and Set must not act on that.
+    connect(menuitems, &QListWidget::itemSelectionChanged, this, [this] {
         const auto index = SelectedCommand();
         shortcut->setText(index ? QString::fromStdString(editor_.Items[*index].Shortcut) : QString());
     });
@@ -289,7 +291,8 @@ void TOptionsDlg::changecolourClick() {
 }
 
 std::optional<size_t> TOptionsDlg::SelectedCommand() const {
-    const int row = menuitems->currentRow();
+    const QList<QListWidgetItem*> selected = menuitems->selectedItems();
+    const int row = selected.isEmpty() ? -1 : menuitems->row(selected.first());
     if (row < 0 || static_cast<size_t>(row) >= commands_.size()) return std::nullopt;
     return commands_[row];
 }
