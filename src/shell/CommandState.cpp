@@ -20,6 +20,7 @@ CommandFlags ComputeFlags(const Editor& editor) {
     f.Selection = w.SelStart < w.SelEnd;
     f.StartMark = w.SelStart >= 0;
     f.Undo = !w.UndoList.empty();
+    f.Unsaved = !w.Overlays.Empty();
     f.Redo = !w.RedoList.empty();
     f.Compatible = w.CompatStart != -1;
     f.Clicks = editor.ClickCount() > 0;
@@ -41,7 +42,10 @@ bool Holds(When when, const CommandFlags& f, int macro) {
         return true;
     case When::NotRecording:
         return !f.Recording;
+    // Save stays enabled for the overlays a cancelled Save left: they can no
+    // longer be undone, but they are still unsaved edits.
     case When::Save:
+        return f.Undo || f.Unsaved;
     case When::Undo:
         return f.Undo;
     case When::Redo:

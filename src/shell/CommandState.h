@@ -12,6 +12,7 @@ struct CommandFlags {
     bool Selection = false;
     bool StartMark = false;
     bool Undo = false;
+    bool Unsaved = false; // overlays not yet in the file, also those a cancelled Save left
     bool Redo = false;
     bool Compatible = false;
     bool Clicks = false;

@@ -19,7 +19,7 @@ enum class When : uint8_t {
     Untouched, // left alone by the refresh: enabled while it has a handler
     Always,
     NotRecording,
-    Save, // undo; the state itself is Prog.SaveEnabled, which editing commands set at once
+    Save, // unsaved overlays; the state itself is Prog.SaveEnabled, which editing commands set at once
     Undo,
     Redo,
     Document,

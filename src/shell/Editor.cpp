@@ -167,7 +167,8 @@ bool Editor::FormClose() {
 bool Editor::VerifyDirectOverwrite(bool wholeFile) {
     if (!CurrentWave) return false;
     const WaveFile& wave = *CurrentWave;
-    if (!wave.UndoList.empty()) {
+    // Overlays a cancelled Save left count too: the file is about to change under them.
+    if (!wave.UndoList.empty() || !wave.Overlays.Empty()) {
         ShowMessageText("This operation is not available when there are unsaved changes", MsgKind::Error);
         return false;
     }
@@ -201,7 +202,8 @@ void Editor::Contents1Click() {
 void Editor::Undo1Click() {
     if (!CurrentWave) return;
     CurrentWave->Undo();
-    if (CurrentWave->UndoList.empty()) Prog.SaveEnabled = false;
+    // Overlays a cancelled Save left are still unsaved, though no longer undoable.
+    if (CurrentWave->UndoList.empty() && CurrentWave->Overlays.Empty()) Prog.SaveEnabled = false;
     RefreshDisplay();
 }
 

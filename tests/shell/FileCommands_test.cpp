@@ -84,6 +84,28 @@ TEST_F(FileCommandsTest, CancelledSaveKeepsSaveEnabled) {
     EXPECT_TRUE(Prog.SaveEnabled);
     EXPECT_EQ(Wave().Overlays.Count(), 1u);
     EXPECT_TRUE(Wave().UndoList.empty());
+
+    // The idle refresh keeps Save for the edits left over, Undo has nothing to take back.
+    editor.UpdateCommandState();
+    EXPECT_TRUE(editor.ItemEnabled(*editor.ItemIndex("Save1")));
+    EXPECT_FALSE(editor.ItemEnabled(*editor.ItemIndex("Undo1")));
+
+    // A direct overwrite would change the file under them.
+    EXPECT_FALSE(editor.VerifyDirectOverwrite(false));
+    EXPECT_EQ(ui.LastMessage(), "This operation is not available when there are unsaved changes");
+
+    // A new edit taken back leaves them unsaved still; closing asks about them.
+    Silence(300, 399);
+    editor.Undo1Click();
+    editor.UpdateCommandState();
+    EXPECT_TRUE(Prog.SaveEnabled);
+    ui.CancelAfterSteps = -1;
+    ui.Answers.push_back(Answer::Yes);
+    EXPECT_TRUE(editor.FormClose());
+    ASSERT_EQ(ui.Questions.size(), 1u);
+    EXPECT_EQ(ui.Questions[0], "Save updates to " + path + "?");
+    EXPECT_EQ(Left(test::ReadFile(path), 150), 0);
+    EXPECT_EQ(Left(test::ReadFile(path), 350), 350);
 }
 
 TEST_F(FileCommandsTest, SaveAsWithoutEditsCopiesTheFile) {
