@@ -45,6 +45,7 @@ const std::map<std::string, const char*> glyphs = {
     {"playcontext", "C g; P 5 4 11 8 5 12; C k; L 2 2 2 14; L 14 2 14 14"},
     {"stop", "C r; F 3 3 10 10"},
     {"record", "C r; D 3 3 10 10"},
+    {"pause", "C k; F 4 3 3 10; F 9 3 3 10"},
     {"clearmkr", "C g; F 3 1 2 14; C r; L 8 5 14 11; L 14 5 8 11"},
     {"bezierleft", "C b; Q 1 14 8 -4 15 14; C r; T L"},
     {"bezierright", "C b; Q 1 14 8 -4 15 14; C r; T R"},

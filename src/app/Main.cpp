@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -43,6 +44,10 @@ TMainForm::TMainForm(const std::vector<std::string>& params)
     BuildMenus();
     BuildButtonBar();
     BuildStatusPanel();
+    PlaybackTimer = new QTimer(this);
+    PlaybackTimer->setObjectName("PlaybackTimer");
+    PlaybackTimer->setInterval(100);
+    connect(PlaybackTimer, &QTimer::timeout, this, [this] { PlaybackTimerTimer(); });
     SetDisplayWidget(new WaveView(*this));
     CommandStateChanged();
     FormCreate(params);
@@ -99,11 +104,7 @@ void TMainForm::BuildButtonBar() {
     const auto table = ButtonTable();
     for (size_t b = 0; b < table.size(); ++b) {
         const ButtonEntry& entry = table[b];
-        auto* button = new QToolButton(Panel1);
-        button->setObjectName(entry.Name);
-        button->setFixedSize(24, 22);
-        button->setToolTip(entry.Hint);
-        button->setAutoRaise(true);
+        QToolButton* button = NewButton(entry.Name, entry.Hint);
         if (entry.Macro) {
             button->setText(entry.Picture);
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -118,9 +119,30 @@ void TMainForm::BuildButtonBar() {
         });
         row[entry.Row - 1]->addWidget(button);
         buttons_.push_back(button);
+        if (std::string(entry.Name) == "recordbtn") row[entry.Row - 1]->addWidget(BuildPauseButton());
     }
     for (QHBoxLayout* r : row) r->addStretch();
     layout_->addWidget(Panel1);
+}
+
+QToolButton* TMainForm::NewButton(const char* name, const char* hint) {
+    auto* button = new QToolButton(Panel1);
+    button->setObjectName(name);
+    button->setFixedSize(24, 22);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    return button;
+}
+
+// Hidden beside the record button, which it replaces while playing.
+QToolButton* TMainForm::BuildPauseButton() {
+    pausebtn = NewButton("pausebtn", "Pause/Resume Playback");
+    pausebtn->setIcon(ButtonPicture("pause"));
+    pausebtn->setIconSize(QSize(16, 16));
+    pausebtn->setEnabled(false);
+    pausebtn->hide();
+    connect(pausebtn, &QToolButton::clicked, this, [this] { PauseResume(); });
+    return pausebtn;
 }
 
 void TMainForm::BuildStatusPanel() {
@@ -185,6 +207,7 @@ void TMainForm::SetDynamicEntries(int menu, int fixedEntries, const std::vector<
     for (size_t k = 0; k < captions.size(); ++k) {
         auto* action = new QAction(QString::fromStdString(captions[k]), menus_[menu]);
         menus_[menu]->insertAction(menus_[menu]->actions().value(fixedEntries + static_cast<int>(k)), action);
+        action->setEnabled(!playingMenus_);
         connect(action, &QAction::triggered, this, [this, chosen, k] {
             if (!Refused()) chosen(k);
         });
@@ -300,7 +323,48 @@ std::optional<std::string> TMainForm::AskClickNumber() {
     return dialog.clickno->text().toStdString();
 }
 
+// While playing, the pause button takes the record button's place, the menus
+// after the first are disabled and so are the File menu's recent files.
+void TMainForm::ShowPauseButton(bool shown) {
+    playingMenus_ = shown;
+    pausebtn->setVisible(shown);
+    pausebtn->setEnabled(shown);
+    Button("recordbtn")->setVisible(!shown);
+    for (size_t m = 1; m < menus_.size(); ++m) menus_[m]->menuAction()->setEnabled(!shown);
+    for (const std::vector<QAction*>& entries : dynamic_)
+        for (QAction* action : entries) action->setEnabled(!shown);
+    if (auto* view = qobject_cast<WaveView*>(display_)) view->ClearInvertedColumns();
+    // A close asked for while playing goes on once the run has unwound.
+    if (!shown && closeAfterPlay_) {
+        closeAfterPlay_ = false;
+        QTimer::singleShot(0, this, &QWidget::close);
+    }
+}
+
+void TMainForm::SetPlaybackTimer(bool enabled) {
+    if (enabled)
+        PlaybackTimer->start();
+    else
+        PlaybackTimer->stop();
+}
+
+void TMainForm::InvertCursorColumn(int32_t x) {
+    if (auto* view = qobject_cast<WaveView*>(display_)) view->InvertColumn(x);
+}
+
+// The marker is in the list already; the display paints it.
+void TMainForm::DrawMarkerLine(int32_t x) {
+    if (Window) Window->InvalidateColumns(x, x);
+}
+
+// Closing while playing stops the run first; the save question follows once it has ended.
 void TMainForm::closeEvent(QCloseEvent* event) {
+    if (Playing) {
+        closeAfterPlay_ = true;
+        StopPlayBtnClick();
+        event->ignore();
+        return;
+    }
     if (FormClose())
         event->accept();
     else

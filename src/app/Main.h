@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
@@ -37,7 +38,9 @@ public:
     QPushButton* cancelbtn = nullptr;    // clears Prog.CancelFlag, hidden when idle
     QLabel* clicklabel = nullptr;
     QLabel* timedisplay = nullptr;
-    HelpWindow* Help = nullptr; // created when help is first asked for
+    QToolButton* pausebtn = nullptr; // in the record button's place while playing
+    QTimer* PlaybackTimer = nullptr; // 100 ms, moves the playback cursor
+    HelpWindow* Help = nullptr;      // created when help is first asked for
 
     // Menu entries and buttons by item name (also their objectNames).
     QAction* Action(const std::string& name) const;
@@ -78,6 +81,12 @@ public:
     WindowPlacement CurrentPlacement() const override;
     bool ShowOptionsDialog() override;
     SetClickAnswer ShowSetClickDlg() override;
+    // Playback hooks: the pause button with the menus, the cursor timer, and
+    // the cursor and marker lines drawn through the waveform widget's paint.
+    void ShowPauseButton(bool shown) override;
+    void SetPlaybackTimer(bool enabled) override;
+    void InvertCursorColumn(int32_t x) override;
+    void DrawMarkerLine(int32_t x) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,6 +94,8 @@ protected:
 private:
     void BuildMenus();
     void BuildButtonBar();
+    QToolButton* NewButton(const char* name, const char* hint);
+    QToolButton* BuildPauseButton();
     void BuildStatusPanel();
     bool Refused() const; // a long operation runs: commands wait until it ends
     void Activate(size_t index);
@@ -99,6 +110,8 @@ private:
     std::vector<QToolButton*> buttons_;          // per button table entry
     std::vector<std::vector<QAction*>> dynamic_; // per menu, the entries after its fixed ones
     bool inIdle_ = false;
+    bool playingMenus_ = false;   // the menus are held as playback set them
+    bool closeAfterPlay_ = false; // the window was closed while playing
 };
 
 } // namespace vornel

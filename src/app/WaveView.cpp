@@ -152,6 +152,16 @@ void WaveView::InvalidateColumns(int32_t a, int32_t b) {
     update(QRect(a - 1, 0, b - a + 3, height()));
 }
 
+void WaveView::InvertColumn(int32_t x) {
+    if (!inverted_.erase(x)) inverted_.insert(x);
+    update(QRect(x, 0, 1, form_.DisplayHeight()));
+}
+
+void WaveView::ClearInvertedColumns() {
+    for (int32_t x : inverted_) update(QRect(x, 0, 1, form_.DisplayHeight()));
+    inverted_.clear();
+}
+
 void WaveView::ShowPageSamples(const std::string& text) {
     if (form_.pagesamples) form_.pagesamples->setText(QString::fromStdString(text));
 }
@@ -216,6 +226,8 @@ void WaveView::paintEvent(QPaintEvent* event) {
     QtCanvas canvas(painter, {r.left(), r.top(), r.right() + 1, r.bottom() + 1}, background,
                     FromQColor(palette().color(QPalette::Button)));
     form_.FormPaint(canvas);
+    canvas.NoClip();
+    for (int32_t x : inverted_) canvas.InvertRect({x, top, x + 1, top + form_.DisplayHeight()});
 }
 
 void WaveView::resizeEvent(QResizeEvent*) {

@@ -2,9 +2,11 @@
 // The waveform widget of the main window: it paints the display through a
 // QtCanvas, turns mouse and key events into the editor's handlers, and holds
 // the bars beside and below the lanes (vertical scale and offset, the file
-// segment bar and the time-scale strip). Its top edge is the display's top,
-// so it draws in main-window client coordinates shifted by DisplayTop.
+// segment bar and the time-scale strip), and the playback cursor over them.
+// Its top edge is the display's top, so it draws in main-window client
+// coordinates shifted by DisplayTop.
 #include <QWidget>
+#include <set>
 
 #include "shell/Display.h"
 
@@ -28,6 +30,11 @@ public:
 
     // Places, shows and enables the bars from the document's state.
     void LayoutBars();
+    // The playback cursor: a one-pixel column inverted over the waveform area;
+    // inverting the same column again takes it away.
+    void InvertColumn(int32_t x);
+    void ClearInvertedColumns();
+    const std::set<int32_t>& InvertedColumns() const { return inverted_; }
 
     void InvalidateColumns(int32_t a, int32_t b) override;
     void ShowPageSamples(const std::string& text) override;
@@ -51,6 +58,7 @@ private:
     void UpdateClientSize();
 
     TMainForm& form_;
+    std::set<int32_t> inverted_; // client columns, painted over the display
 };
 
 } // namespace vornel
