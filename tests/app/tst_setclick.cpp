@@ -7,10 +7,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest>
+#include <cmath>
 #include <cstdlib>
 
+#include "app/Main.h"
 #include "app/MainSettings.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "repair/dialogs/Fndrslt.h"
 #include "repair/dialogs/Setclickdlg.h"
 #include "shell/Presetstore.h"
 #include "shell/Setstore.h"
@@ -199,6 +205,53 @@ private slots:
         dlg.restorepresets->click();
         QCOMPARE(dlg.click_types->count(), 9);
         QCOMPARE(Stored(9), std::string("100/14/30/45/1800/100/3/Severe LP Clicks"));
+    }
+
+    void aPresetChosenInTheDialogIsUsedByFind() {
+        // A tone with a hill-shaped click at 20000 on the left.
+        const std::string wav = dir->Path() + "/tone.wav";
+        test::WriteWav(
+            wav, test::MakeSamples(
+                     44100,
+                     [](int i) {
+                         const int click = i == 20000 ? 6000 : i == 20001 ? 12000 : i == 20002 ? 6000 : 0;
+                         return static_cast<int>(std::lround(2000 * std::sin(i * 0.0627))) + click;
+                     },
+                     [](int) { return 0; }));
+        TMainForm form;
+        QVERIFY(form.OpenWaveFile(wav));
+        form.CurrentWave->SelStart = 0;
+        form.CurrentWave->SelEnd = form.CurrentWave->LastSample;
+
+        QString result;
+        QTimer driver;
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dlg = qobject_cast<TSetClickDlg*>(modal)) {
+                QVERIFY(dlg->FindBtn->isEnabled());
+                dlg->click_typesClick("Mild LP Clicks (2)");
+                dlg->FindBtn->click();
+            } else if (auto* shown = qobject_cast<TFindResultDlg*>(modal)) {
+                result = shown->nclicks->text();
+                shown->OKBtn->click();
+            }
+        });
+        driver.start(0);
+        form.Set1Click();
+        driver.stop();
+
+        QVERIFY(form.Clicks);
+        QCOMPARE(result, QString::number(form.Clicks->Count()) + " Potential Clicks Found");
+        const ClickPreset& chosen = *GetClickPreset(FactoryClickPresets(), "Mild LP Clicks (2)");
+        QCOMPARE(form.WindowSize, chosen.WindowSize);
+        QCOMPARE(form.ClickWidth, chosen.ClickWidth);
+        QCOMPARE(form.RelAmplitude, chosen.RelAmplitude);
+        QCOMPARE(form.RelOffset, chosen.RelOffset);
+        QCOMPARE(form.Shape, int16_t(csHill));
+        QVERIFY(!form.Clicks->Items.empty());
+        for (const Glitch& g : form.Clicks->Items) QVERIFY(std::abs(g.Position - 20001) <= 10);
+        Prog = ProgramState();
+        Config = Settings();
     }
 
     void closingAnswers() {
