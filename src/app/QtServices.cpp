@@ -114,6 +114,7 @@ void QtServices::Invalidate() {
 
 std::optional<std::string> QtServices::AskFileName(const FileDialogSpec& spec, bool save) {
     QFileDialog dialog(&form_, QString::fromStdString(spec.Title));
+    dialog.setObjectName(save ? "SaveDialog1" : "OpenDialog1");
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(NameFilters(spec.Filter));

@@ -279,7 +279,7 @@ private slots:
         test::TempDir dir;
         test::WriteWav(dir / "x.wav", test::Ramp(10));
         struct Seen {
-            QString title, suffix;
+            QString name, title, suffix;
             QStringList filters;
             QFileDialog::FileMode mode = QFileDialog::AnyFile;
             QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
@@ -289,9 +289,13 @@ private slots:
             QTimer::singleShot(0, this, [&, choose] {
                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 if (!dialog) return;
-                seen = {dialog->windowTitle(), dialog->defaultSuffix(),
-                        dialog->nameFilters(), dialog->fileMode(),
-                        dialog->acceptMode(),  !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
+                seen = {dialog->objectName(),
+                        dialog->windowTitle(),
+                        dialog->defaultSuffix(),
+                        dialog->nameFilters(),
+                        dialog->fileMode(),
+                        dialog->acceptMode(),
+                        !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
                 if (choose) {
                     dialog->selectFile(QString::fromStdString(dir / "x.wav"));
                     QMetaObject::invokeMethod(dialog, "accept");
@@ -302,6 +306,7 @@ private slots:
         };
         pick(true);
         const auto opened = UI().AskOpenFileName({"Open WAV File", WavFilter, "wav", ""});
+        QCOMPARE(seen.name, QString("OpenDialog1"));
         QCOMPARE(seen.title, QString("Open WAV File"));
         QCOMPARE(seen.suffix, QString("wav"));
         QCOMPARE(seen.filters, NameFilters(WavFilter));
