@@ -100,7 +100,8 @@ int16_t RemoveClick(WaveFile& wave, const DeclickParams& p, const GlitchList* cl
     return wave.Overlays.AddLine(s, e, ch, v.Start[ch], v.End[ch]) ? 1 : 0;
 }
 
-int32_t RemoveAllClicks(WaveFile& wave, const DeclickParams& p, const GlitchList& clicks) {
+int32_t RemoveAllClicks(WaveFile& wave, const DeclickParams& p, const GlitchList& clicks,
+                        const std::function<void(bool)>& showCountLabel) {
     std::unique_ptr<FileStream> file;
     try {
         file = wave.OpenStream();
@@ -108,14 +109,19 @@ int32_t RemoveAllClicks(WaveFile& wave, const DeclickParams& p, const GlitchList
         UI().Beep();
         return 0;
     }
+    auto label = [&](bool shown) {
+        if (showCountLabel) showCountLabel(shown);
+    };
     int32_t removed = 0;
     {
         Progress progress(" Removing:");
+        label(true);
         const int64_t total = clicks.Count();
         for (int32_t i = 0; i < total && Prog.CancelFlag; ++i) {
             progress.Step(static_cast<int>(i * 100 / total));
             removed += RemoveClick(wave, p, &clicks, i, file.get());
         }
+        label(false);
     }
     file.reset();
     ShowMessageText(std::to_string(removed) + " Clicks Removed", MsgKind::Information);

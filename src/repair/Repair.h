@@ -3,6 +3,7 @@
 // selection along a line or a Bezier curve, silence, and the removal of
 // stored clicks one at a time or all at once.
 #include <cstdint>
+#include <functional>
 
 #include "repair/Declick.h"
 #include "repair/Glitch.h"
@@ -33,7 +34,10 @@ int16_t RemoveClick(WaveFile& wave, const DeclickParams& p, const GlitchList* cl
 // Repairs every stored click with the " Removing:" progress display, reports
 // the count followed by " Clicks Removed" and records one undo group for all
 // of them. Beeps and changes nothing when the file cannot be opened; Cancel
-// keeps the clicks repaired so far. Returns the count.
-int32_t RemoveAllClicks(WaveFile& wave, const DeclickParams& p, const GlitchList& clicks);
+// keeps the clicks repaired so far. showCountLabel(true) shows the
+// click-count label with the progress display and showCountLabel(false)
+// hides it with the gauge, before the report. Returns the count.
+int32_t RemoveAllClicks(WaveFile& wave, const DeclickParams& p, const GlitchList& clicks,
+                        const std::function<void(bool)>& showCountLabel = {});
 
 } // namespace vornel

@@ -20,7 +20,10 @@ int32_t Editor::FindClicks(bool includeUpdates, bool repairInPlace) {
     return n;
 }
 
+// Parameters the scan cannot run with are refused before anything else
+// happens: no result dialog, no overwrite question.
 void Editor::FindAllClicks1Click() {
+    if (!ScanParamsUsable(*this)) return;
     FindClicks(IncludeUpdates, false);
     CurrentClick = -1;
     if (Clicks && ShowFindResult(Clicks->Count())) RemoveAllClicks1Click();
@@ -28,7 +31,7 @@ void Editor::FindAllClicks1Click() {
 }
 
 void Editor::FindandRemoveAllClicks1Click() {
-    if (!CurrentWave || !VerifyDirectOverwrite(false)) return;
+    if (!CurrentWave || !ScanParamsUsable(*this) || !VerifyDirectOverwrite(false)) return;
     const int32_t n = FindClicks(false, true);
     CurrentClick = -1;
     CurrentWave->Reread = true; // the file itself has changed under the display cache
@@ -50,9 +53,7 @@ void Editor::RemoveCurrentClick1Click() {
 
 void Editor::RemoveAllClicks1Click() {
     if (!CurrentWave || !Clicks) return;
-    ShowClickCountLabel(true);
-    RemoveAllClicks(*CurrentWave, *this, *Clicks);
-    ShowClickCountLabel(false);
+    RemoveAllClicks(*CurrentWave, *this, *Clicks, [this](bool shown) { ShowClickCountLabel(shown); });
     RefreshDisplay();
 }
 

@@ -2,6 +2,8 @@
 // RemoveClick's end values and Remove All Clicks as one undo group.
 #include "repair/Repair.h"
 
+#include <algorithm>
+
 #include "DeclickFixture.h"
 #include "repair/Bridge.h"
 
@@ -42,6 +44,17 @@ TEST(Bridge, BezierFollowsTheEndSlopesAndSaturates) {
             << c.vs;
     }
     EXPECT_TRUE(Values(5, 6, [](auto out) { BezierBridge(5, 6, 0, 100, 200, 0, out); }).empty());
+}
+
+TEST(Bridge, BezierOverALongRangeKeepsItsControlPoints) {
+    // Both ends rise by 20000 into a range of 400000 samples: the control
+    // points lie two thousand million above the ends, so the curve rises
+    // from the ends and saturates in the middle; it never turns negative.
+    const std::vector<int16_t> v =
+        Values(0, 400000, [](auto out) { BezierBridge(0, 400000, -10000, 10000, 10000, -10000, out); });
+    ASSERT_EQ(v.size(), 399999u);
+    EXPECT_GE(*std::min_element(v.begin(), v.end()), 10000);
+    EXPECT_EQ(v[200000], 32767);
 }
 
 class RepairTest : public DeclickTest {};
@@ -143,7 +156,12 @@ TEST_F(RepairTest, RemoveAllClicksMakesOneUndoGroupThatUndoAndRedoTakeWhole) {
     clicks.Add(100, 1, 0);
     clicks.Add(500, 1, 0);
     clicks.Add(700, 1, 1);
-    EXPECT_EQ(RemoveAllClicks(wave, params, clicks), 3);
+    // The click-count label shows with the gauge and is gone before the report.
+    std::vector<std::pair<bool, size_t>> label; // shown, messages so far
+    EXPECT_EQ(RemoveAllClicks(wave, params, clicks,
+                              [&](bool shown) { label.emplace_back(shown, ui.Messages.size()); }),
+              3);
+    EXPECT_EQ(label, (std::vector<std::pair<bool, size_t>>{{true, 0}, {false, 0}}));
     EXPECT_EQ(ui.LastMessage(), "3 Clicks Removed");
     EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Information);
     EXPECT_EQ(ui.Captions, std::vector<std::string>{" Removing:"});

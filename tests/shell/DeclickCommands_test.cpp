@@ -109,6 +109,25 @@ TEST_F(DeclickCommandsTest, WithoutASelectionTheOldListIsShownAgain) {
     EXPECT_EQ(editor.ResultCounts, (std::vector<int32_t>{3, 3}));
 }
 
+TEST_F(DeclickCommandsTest, ParametersTheScanCannotRunWithAreRefusedBeforeAnyDialog) {
+    editor.FindAllClicks1Click();
+    ASSERT_EQ(editor.ResultCounts.size(), 1u);
+    const std::vector<uint8_t> before = test::ReadFile(path);
+    editor.WindowSize = 9; // not above ClickWidth + 3
+    editor.FindAllClicks1Click();
+    EXPECT_EQ(editor.ResultCounts.size(), 1u); // no result dialog for the old list
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Error);
+    EXPECT_EQ(ui.Messages[0].Text, "Search Window Size (9) must be more than Max/Rel Click Width (6) plus 3");
+    ui.Answers = {Answer::Yes};
+    editor.FindandRemoveAllClicks1Click();
+    EXPECT_TRUE(ui.Questions.empty()); // the overwrite is not even offered
+    EXPECT_EQ(ui.Messages.size(), 2u);
+    EXPECT_EQ(ui.LastMessage(), ui.Messages[0].Text);
+    EXPECT_EQ(editor.Clicks->Count(), 3);
+    EXPECT_EQ(test::ReadFile(path), before);
+}
+
 TEST_F(DeclickCommandsTest, CommandsAreEnabledByTheClickList) {
     const size_t removeAll = *editor.ItemIndex("RemoveAllClicks1");
     const size_t removeCurrent = *editor.ItemIndex("RemoveCurrentClick1");
