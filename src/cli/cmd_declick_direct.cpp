@@ -1,7 +1,9 @@
 // `vornel-cli declick-direct FILE [detection flags] --yes`: Find and Remove All
 // Clicks, rewriting FILE in place.
 #include "cli/Command.h"
+#include "cli/ConsoleServices.h"
 #include "cli/cmd_declick_flags.h"
+#include "core/Services.h"
 #include "shell/Editor.h"
 
 namespace vornel::cli {
@@ -16,8 +18,14 @@ int RunDeclickDirect(const Options& options) {
     editor.CurrentWave = std::make_unique<WaveFile>();
     if (!OpenSelected(options, *editor.CurrentWave)) return ExitFailed;
     if (!ScanParamsUsable(editor)) return ExitFailed;
+    // The editor only beeps at a file it cannot write; here that is a failure.
+    if (!FileStream::Open(editor.CurrentWave->FileName, OpenMode::ReadWrite)) {
+        ShowMessageText("Failed to open file " + editor.CurrentWave->FileName + " for reading and writing",
+                        MsgKind::Error);
+        return ExitFailed;
+    }
     editor.FindandRemoveAllClicks1Click();
-    return ExitOk;
+    return ConsoleServices::Interrupted() ? ExitInterrupted : ExitOk;
 }
 
 const Registrar declickDirect{{

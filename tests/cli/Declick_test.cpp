@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "cli/RunCli.h"
 #include "support/WavFixture.h"
 
@@ -150,6 +153,28 @@ TEST_F(CliDeclick, CtrlCLeavesNoHalfWrittenOut) {
         EXPECT_FALSE(std::filesystem::exists(out));
     else
         EXPECT_EQ(r.Code, 0);
+}
+
+TEST_F(CliDeclick, DeclickDirectReportsWhatStoppedIt) {
+    // Ctrl+C stops the rewrite after the part being written and says so in the exit code.
+    const std::string big = dir / "big.wav";
+    WriteWav(big, Recording(44100 * 120));
+    CliProcess p({"declick-direct", big, "--yes"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    p.Signal(SIGINT);
+    const CliResult r = p.Wait();
+    EXPECT_TRUE(r.Code == 130 || r.Code == 0) << r.Code;
+
+    // A file that cannot be written is a failure, not "0 Clicks Removed".
+    chmod(in.c_str(), 0444);
+    if (geteuid() != 0) { // root writes read-only files anyway
+        const std::vector<uint8_t> before = ReadFile(in);
+        const CliResult ro = RunCli({"declick-direct", in, "--yes"});
+        EXPECT_EQ(ro.Code, 1);
+        EXPECT_NE(ro.Err.find("Failed to open file"), std::string::npos) << ro.Err;
+        EXPECT_EQ(ro.Err.find("Clicks Removed"), std::string::npos) << ro.Err;
+        EXPECT_EQ(ReadFile(in), before);
+    }
 }
 
 } // namespace
