@@ -61,6 +61,9 @@ TEST_F(FindClicksTest, ClicksOfEachShapeOnAToneAreFoundWhereTheShapeDefines) {
              return i == 20000 ? 6000 : i == 20001 ? 12000 : i == 20002 ? 6000 : 0;
          },
          {20001, 1, 0}},
+        // The tone falls at 20000, so the raised sample makes turning points at
+        // 19999 and 20000, one sample apart: a rising blip placed at 20000.
+        {csBlip, [](int i) { return i == 20000 ? 6000 : 0; }, {20000, 1, 0}},
     };
     for (const Case& c : cases) {
         params.Shape = c.Shape;
