@@ -40,21 +40,30 @@ std::vector<ShortcutLine> CurrentShortcuts(const std::vector<ItemState>& items) 
     return lines;
 }
 
+// The folder checks, the bars and the display after the options changed.
+void TakeOptions(Editor& editor) {
+    CheckFolders(Config);
+    editor.ApplyOptions();
+    RefreshDisplay();
+}
+
+bool WriteOptionsFile(const std::vector<ItemState>& items) {
+    IniFile ini = OpenSettings();
+    WriteShortcutsTo(ini, CurrentShortcuts(items));
+    WriteOptionsTo(ini, Config);
+    return SaveSettings(ini);
+}
+
 } // namespace
 
 void Editor::ReadOptions() {
     ReadShortcuts();
     ReadOptionsFrom(OpenSettings(), Config);
-    CheckFolders(Config);
-    ApplyOptions();
-    RefreshDisplay();
+    TakeOptions(*this);
 }
 
 void Editor::WriteOptions() {
-    IniFile ini = OpenSettings();
-    WriteShortcutsTo(ini, CurrentShortcuts(Items));
-    WriteOptionsTo(ini, Config);
-    SaveSettings(ini);
+    WriteOptionsFile(Items);
 }
 
 void Editor::SetupInitialSize() {
@@ -71,8 +80,12 @@ void Editor::Options2Click() {
     // The dialog takes over its values on OK and undoes its live colour and
     // shortcut changes on Cancel; the settings are written either way.
     if (ShowOptionsDialog() && CurrentWave) CurrentWave->UpdateOverlap();
-    WriteOptions();
-    ReadOptions();
+    // A file that cannot be written (the user is told) is not read back, so
+    // the values chosen stay in effect instead of the old ones returning.
+    if (WriteOptionsFile(Items))
+        ReadOptions();
+    else
+        TakeOptions(*this);
 }
 
 void Editor::Set1Click() {

@@ -366,6 +366,28 @@ TEST_F(SettingsFile, TheTenthFilePushesOutTheOldestAndAReopenedOneMovesUp) {
     EXPECT_EQ(editor.RecentFiles, expected);
 }
 
+TEST_F(SettingsFile, OptionsThatCannotBeWrittenStayInEffect) {
+    // An editor whose Options dialog is closed with OK after a change.
+    class ChangingEditor : public SettingsEditor {
+        bool ShowOptionsDialog() override {
+            Config.monoplayback = true;
+            Config.fragment = 40;
+            Items[*FindMenuCommand("Edit | Silence")].Shortcut = "Shift+Ctrl+J";
+            return true;
+        }
+    } editor;
+    const std::string unwritable = dir / "no/such/folder";
+    ::setenv("VORNEL_CONFIG_DIR", unwritable.c_str(), 1);
+    editor.Options2Click();
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, "Unable to write the settings file \"" + unwritable + "/VORNEL.DAT\"");
+    EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Error);
+    EXPECT_TRUE(Config.monoplayback);
+    EXPECT_EQ(Config.fragment, 40);
+    EXPECT_EQ(editor.ShortcutOf("Edit | Silence"), "Shift+Ctrl+J");
+    EXPECT_EQ(editor.Applied, 1);
+}
+
 TEST_F(SettingsFile, ADamagedFileNeverStopsTheStart) {
     std::string junk =
         "[Options]\nfragment=\xff\xfe\nrecplaybuffs=0\n[Declick]\npreset1=a/b/c\n[Startpos]\ntop=x\n";
