@@ -187,10 +187,19 @@ bool FolderExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::string EditorFolder(const std::string& toolFolder) {
+    const std::filesystem::path tool(toolFolder);
+    for (const std::filesystem::path& dir : {tool, tool.parent_path() / "app"}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(dir / "vornel", ec)) return dir.string();
+    }
+    return toolFolder;
+}
+
 void ReadBatchSettings() {
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) SetProgramFolder(exe.parent_path().string());
+    if (!ec) SetProgramFolder(EditorFolder(exe.parent_path().string()));
     ReadOptionsFrom(OpenSettings(), Config);
     if (!FolderExists(Config.tmpdir)) Config.tmpdir.clear();
 }

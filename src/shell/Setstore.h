@@ -25,10 +25,14 @@ IniFile OpenSettings();
 // Writes the file, reporting a failure to the user.
 bool SaveSettings(const IniFile& ini);
 
-// vornel-cli: the editor's settings file found beside the running program (or
-// where SettingsFolder says), [Options] and [Colours] read into Config without
-// messages; the current directory stays as it is and a missing tmpdir is emptied.
+// vornel-cli: the editor's settings file (where SettingsFolder says for the
+// editor's folder), [Options] and [Colours] read into Config without messages;
+// the current directory stays as it is and a missing tmpdir is emptied.
 void ReadBatchSettings();
+// The editor's folder as seen from the batch tool's: the same folder when the
+// two are installed together, else the build tree's "app" folder beside the
+// tool's folder when the editor is there, else the tool's own folder.
+std::string EditorFolder(const std::string& toolFolder);
 
 // The 14 colours: key and the name the Options dialog shows, in array order.
 struct ColourName {

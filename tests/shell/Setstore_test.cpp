@@ -182,6 +182,19 @@ TEST(Setstore, TheSettingsFileLivesWhereItShould) {
     SetProgramFolder("");
 }
 
+TEST(Setstore, TheBatchToolFindsTheEditorsFolder) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "build/cli");
+    std::filesystem::create_directories(dir / "build/app");
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::create_directories(dir / "alone");
+    test::WriteFile(dir / "build/app/vornel", {});
+    test::WriteFile(dir / "bin/vornel", {});
+    EXPECT_EQ(EditorFolder(dir / "build/cli"), dir / "build/app");
+    EXPECT_EQ(EditorFolder(dir / "bin"), dir / "bin");
+    EXPECT_EQ(EditorFolder(dir / "alone"), dir / "alone");
+}
+
 TEST(Setstore, AMissingOrNegativeTopStartsMaximised) {
     EXPECT_TRUE(ReadStartpos(IniText()).Maximised);
     EXPECT_TRUE(ReadStartpos(IniText("[Startpos]\ntop=-1\nleft=5\n")).Maximised);
