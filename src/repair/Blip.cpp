@@ -29,7 +29,7 @@ void BufferScan::TurningPointGaps(int32_t ws, int32_t we) {
             }
             prev = x;
         }
-        meanGap_[ch] = count > 0 ? sum / count : p_.WindowSize;
+        MeanGap[ch] = count > 0 ? sum / count : p_.WindowSize;
     }
 }
 
@@ -51,7 +51,7 @@ void BufferScan::FindBlips(int32_t ws, int32_t we) {
                 if (j > t.block && t.lastTurn != None) {
                     const int32_t gap = (j - 1) - t.lastTurn;
                     const int32_t amp = std::abs(x - t.lastValue);
-                    if (gap * 100 / meanGap_[ch] < p_.ClickWidth && amp * 100 >= overJump_[ch]) {
+                    if (gap * 100 / MeanGap[ch] < p_.ClickWidth && amp * 100 >= overJump_[ch]) {
                         Found(t.lastTurn + (j - t.lastTurn) / 2, t.rising ? 1 : 0, ch);
                         t.block = j + p_.ClickWidth;
                     }

@@ -36,9 +36,10 @@ private:
     GlitchList* store_;
     bool repair_;
     int32_t count_ = 0;
-    int32_t meanStep_[2] = {1, 1};
-    int32_t meanLevel_[2] = {1, 1};
-    int32_t meanGap_[2] = {1, 1};
+    // The window statistics of each channel (MeanGap only in blip windows).
+    int32_t MeanStep[2] = {1, 1};
+    int32_t MeanLevel[2] = {1, 1};
+    int32_t MeanGap[2] = {1, 1};
     // The thresholds as products with the window statistics: for m > 0,
     // x * 100 div m < R exactly when x * 100 < R * m, so no position divides.
     int64_t minJump_[2] = {}, minJumpOffset_[2] = {};   // a jump passes at or above these

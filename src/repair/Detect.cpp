@@ -43,12 +43,12 @@ void BufferScan::WindowStatistics(int32_t ws, int32_t we) {
     }
     for (int ch = 0; ch < 2; ++ch) {
         const int32_t sum = sums[ch];
-        meanStep_[ch] = std::max(steps[ch] / n, 1);
-        meanLevel_[ch] = std::max(std::abs(sum / n), 1);
-        minJump_[ch] = int64_t{p_.RelAmplitude} * meanStep_[ch];
-        minJumpOffset_[ch] = int64_t{p_.RelOffset} * meanLevel_[ch];
-        overJump_[ch] = (int64_t{p_.RelAmplitude} + 1) * meanStep_[ch];
-        overJumpOffset_[ch] = (int64_t{p_.RelOffset} + 1) * meanLevel_[ch];
+        MeanStep[ch] = std::max(steps[ch] / n, 1);
+        MeanLevel[ch] = std::max(std::abs(sum / n), 1);
+        minJump_[ch] = int64_t{p_.RelAmplitude} * MeanStep[ch];
+        minJumpOffset_[ch] = int64_t{p_.RelOffset} * MeanLevel[ch];
+        overJump_[ch] = (int64_t{p_.RelAmplitude} + 1) * MeanStep[ch];
+        overJumpOffset_[ch] = (int64_t{p_.RelOffset} + 1) * MeanLevel[ch];
         const int64_t least = std::max({minJump_[ch], minJumpOffset_[ch], int64_t{0}});
         minStep_[ch] = static_cast<int32_t>((least + 99) / 100);
         largestStep_[ch] = largest[ch];
@@ -119,7 +119,7 @@ int32_t BufferScan::ShapeTest(int32_t i, int ch, uint8_t& upward) const {
     case csSpike:
         for (int32_t k = 1; k <= p_.ClickWidth; ++k) {
             const int32_t e = upward ? v(i + k, ch) - a : a - v(i + k, ch);
-            if (e < meanStep_[ch]) return k; // back near the level before the jump
+            if (e < MeanStep[ch]) return k; // back near the level before the jump
         }
         return 0;
     default: // csStep
@@ -147,7 +147,7 @@ int32_t BufferScan::HillTest(int32_t i, int ch, uint8_t& upward) const {
         at = maxAt;
     }
     const int32_t b = max - min;
-    const int32_t step = meanStep_[ch], level = meanLevel_[ch];
+    const int32_t step = MeanStep[ch], level = MeanLevel[ch];
     if (a * 100 / step > p_.RelAmplitude && b * 100 / step > p_.RelAmplitude &&
         a * 100 / level > p_.RelOffset && b * 100 / level > p_.RelOffset)
         return at + 2;
