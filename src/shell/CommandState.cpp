@@ -124,9 +124,9 @@ std::optional<size_t> Editor::ItemIndex(const std::string& name) const {
 
 bool Editor::ItemEnabled(size_t index) const {
     const MenuEntry& entry = MenuTable()[index];
-    if (entry.Run == nullptr) return false;
-    // Save follows the edits at once, except while playing, when only Stop acts.
-    return entry.Enabled == When::Save && !Playing ? Prog.SaveEnabled : Items[index].Enabled;
+    if (entry.Run == nullptr || !Items[index].Enabled) return false;
+    // Save follows the edits at once; its item only says whether playback holds it.
+    return entry.Enabled != When::Save || Prog.SaveEnabled;
 }
 
 bool Editor::ButtonEnabled(size_t index) const {
@@ -172,7 +172,7 @@ void Editor::UpdateCommandState() {
         if (entry.Separator() || entry.Enabled == When::Untouched) continue;
         const bool holds = Holds(entry.Enabled, flags);
         if (entry.Enabled == When::Save) Prog.SaveEnabled = holds;
-        Items[i].Enabled = holds && entry.Run != nullptr;
+        Items[i].Enabled = (holds || entry.Enabled == When::Save) && entry.Run != nullptr;
     }
     for (int n = 1; n <= 12; ++n) MacroButtonsEnabled[n - 1] = Holds(When::Macro, flags, n);
     CommandStateChanged();

@@ -33,7 +33,8 @@ std::string UpperCase(std::string text) {
 Editor::Editor() {
     for (const MenuEntry& entry : MenuTable()) {
         ItemState state;
-        state.Enabled = entry.Run != nullptr && entry.Enabled == When::Untouched;
+        state.Enabled =
+            entry.Run != nullptr && (entry.Enabled == When::Untouched || entry.Enabled == When::Save);
         state.Checked = entry.Checks == Check::On;
         state.Shortcut = entry.Shortcut;
         Items.push_back(state);

@@ -161,6 +161,9 @@ private slots:
         auto form = OpenForm(4, false);
         QVERIFY(form);
         WaveView* view = View(*form);
+        const int32_t end = form->CurrentWave->LastSample; // an edit, past what is heard, enables Save
+        QVERIFY(form->CurrentWave->Overlays.AddLine(end - 20, end - 10, 0, 0, 0));
+        form->CurrentWave->CloseUndoGroup(1);
         Run(*form, "SelectEntireFile1");
         Idle();
         const Snapshot before = Take(*form);

@@ -57,15 +57,19 @@ TEST_F(PlayingStateTest, TheRefreshWhilePlayingLeavesOnlyStop) {
     ASSERT_FALSE(Enabled("KillOutput1"));
     const std::vector<bool> items = EnabledItems(), buttons = EnabledButtons();
 
-    editor.SetPlayingState(false);
+    const auto onlyStop = [this] {
+        for (size_t i = 0; i < MenuTable().size(); ++i)
+            EXPECT_EQ(editor.ItemEnabled(i), std::string(MenuTable()[i].Name) == "KillOutput1")
+                << MenuTable()[i].Name;
+        for (size_t b = 0; b < ButtonTable().size(); ++b)
+            EXPECT_EQ(editor.ButtonEnabled(b), std::string(ButtonTable()[b].Name) == "StopPlayBtn")
+                << ButtonTable()[b].Name;
+    };
+    editor.SetPlayingState(false); // before the engine raises Playing
+    onlyStop();
     editor.Playing = true;
     editor.UpdateCommandState(); // a message box shown while playing runs the idle handler
-    for (size_t i = 0; i < MenuTable().size(); ++i)
-        EXPECT_EQ(editor.ItemEnabled(i), std::string(MenuTable()[i].Name) == "KillOutput1")
-            << MenuTable()[i].Name;
-    for (size_t b = 0; b < ButtonTable().size(); ++b)
-        EXPECT_EQ(editor.ButtonEnabled(b), std::string(ButtonTable()[b].Name) == "StopPlayBtn")
-            << ButtonTable()[b].Name;
+    onlyStop();
     EXPECT_TRUE(Prog.SaveEnabled); // the edit is still unsaved
 
     editor.Playing = false;
