@@ -12,6 +12,7 @@ namespace {
 
 // Files longer than this many lines are cut off; the settings file holds a few hundred.
 constexpr size_t MaxLines = 50000;
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -67,7 +68,9 @@ IniText::IniText(std::string_view text) {
         const size_t nl = text.find('\n');
         const std::string_view raw = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-        const std::string_view line = Trim(raw);
+        std::string_view line = Trim(raw);
+        // A file saved by an editor that marks UTF-8 starts with a byte-order mark.
+        while (line.starts_with(ByteOrderMark)) line = Trim(line.substr(ByteOrderMark.size()));
         if (line.empty()) continue;
         if (line.front() == '[') {
             const size_t close = line.find(']');

@@ -17,6 +17,12 @@ TEST(Ini, ReadsSectionsAndKeysAndKeepsTheirOrder) {
     EXPECT_EQ(ini.Text(), "top=1\n\n[One]\nb=2\nA=1\n; note\n\n[Two]\nz=9\n");
 }
 
+TEST(Ini, AByteOrderMarkDoesNotHideTheFirstSection) {
+    IniText ini("\xEF\xBB\xBF[Options]\r\nfragment=40\r\n");
+    EXPECT_EQ(ini.ReadInteger("Options", "fragment", 16), 40);
+    EXPECT_EQ(ini.Text(), "[Options]\nfragment=40\n");
+}
+
 TEST(Ini, WritesAKeyInPlaceOrAppendsItToItsSection) {
     IniText ini("[One]\na=1\nb=2\n[Two]\nz=9\n");
     ini.WriteString("One", "a", "x");
