@@ -102,18 +102,25 @@ TEST_F(RepairTest, InterpolateWithoutTheFileBeepsAndChangesNothing) {
     EXPECT_TRUE(wave.UndoList.empty());
 }
 
-TEST_F(RepairTest, BezierAtTheFileStartUsesAFlatSlope) {
+TEST_F(RepairTest, BezierAtTheFileEdgesUsesAFlatSlope) {
+    // Ends of 100 at 0 and 4 and of -3000 at 5 and 9, with 5000 between: the
+    // start value stands in for the missing sample before 0 and the end value
+    // for the one after 9 (samples outside the file would read as 0).
     Open(
-        10, [](int i) { return i == 0   ? 100
-                               : i == 4 ? 100
-                               : i < 4  ? 5000
-                                        : 0; }, Level(0));
-    wave.SelStart = 0;
-    wave.SelEnd = 4;
-    Interpolate(wave, true, false, true);
-    // vb = vs = 100 and va = v(5) = 0: c1 = 100, c2 = 100 + (100 * 2) div 2 = 200.
-    const auto expected = Values(0, 4, [](auto out) { BezierBridge(0, 4, 100, 100, 100, 0, out); });
-    for (int i = 1; i <= 3; ++i) EXPECT_EQ(Read(i, 0), expected[i - 1]) << i;
+        10, [](int i) { return i == 0 || i == 4   ? 100
+                               : i == 5 || i == 9 ? -3000
+                                                  : 5000; }, Level(0));
+    struct Case {
+        int32_t s, e, vb, vs, ve, va;
+    };
+    for (const Case& c : {Case{0, 4, 100, 100, 100, -3000}, Case{5, 9, 100, -3000, -3000, -3000}}) {
+        wave.SelStart = c.s;
+        wave.SelEnd = c.e;
+        Interpolate(wave, true, false, true);
+        const auto expected =
+            Values(c.s, c.e, [&](auto out) { BezierBridge(c.s, c.e, c.vb, c.vs, c.ve, c.va, out); });
+        for (int i = c.s + 1; i < c.e; ++i) EXPECT_EQ(Read(i, 0), expected[i - c.s - 1]) << i;
+    }
 }
 
 TEST_F(RepairTest, RemoveClickClipsItsRangeToTheFile) {
