@@ -235,6 +235,68 @@ TEST_F(DisplayTest, DeletionsTheCurrentClickAndTheCompatibleBlockHaveTheirColour
     EXPECT_EQ(c.At(332, yL), Black); // no click colour while a compatible block is shown
 }
 
+TEST_F(DisplayTest, MarkersAndInsertionMarksAreFullHeightLines) {
+    editor.Markers = {20, 500}; // the second lies beyond the window
+    Wave().Insertions = {{80, 44100}};
+    const ImageCanvas c = Paint();
+    EXPECT_EQ(c.At(140, T + 5), Config.colours[ColMarker]);
+    EXPECT_EQ(c.At(140, T + H - 1), Config.colours[ColMarker]);
+    EXPECT_EQ(c.At(560, T + 30), Config.colours[ColInsertion]);
+    const auto label =
+        std::find_if(c.Texts.begin(), c.Texts.end(), [](auto& t) { return t.Label == " 00:01.000"; });
+    ASSERT_NE(label, c.Texts.end());
+    EXPECT_EQ(label->X, 562);
+    EXPECT_EQ(label->Style, (Font{"Arial", 12, Config.colours[ColInsertion]}));
+}
+
+// The overlay block's samples 45 .. 55 (the spike at 50) previewed at a place on the page.
+struct OverlayCase {
+    int32_t Pos;
+    int32_t FirstX, LastX; // the columns the preview spans
+    int32_t SpikeX;        // a column where the previewed spike stands
+    bool StartLine;        // the dotted line at the preview's start
+};
+
+TEST_F(DisplayTest, TheOverlayBlockPreviewIsDrawnWhereItWouldGo) {
+    const OverlayCase cases[] = {
+        {70, 490, 560, 528, true}, // wholly inside the page: samples 45 .. 55 at 70 .. 80
+        {-5, 0, 35, 3, false},     // begins before the page: samples 50 .. 55 from column 0
+    };
+    const uint32_t overlay = Config.colours[ColOverlay];
+    const int32_t ySpike = T + H / 4 + 1000 / 11;
+    for (const auto& c : cases) {
+        Wave().OverlayActive = true;
+        Wave().OverlaySource = 45;
+        Wave().OverlayLength = 10;
+        Wave().OverlayPos = c.Pos;
+        const ImageCanvas image = Paint();
+        EXPECT_EQ(Wave().OverlayFirstX, c.FirstX) << c.Pos;
+        EXPECT_EQ(Wave().OverlayLastX, c.LastX) << c.Pos;
+        EXPECT_EQ(image.At(c.SpikeX, ySpike), overlay) << c.Pos;
+        EXPECT_EQ(image.At(c.FirstX, T) == overlay, c.StartLine) << c.Pos;
+        EXPECT_EQ(image.At(c.LastX, T), overlay) << c.Pos; // the end lies inside the page
+    }
+    Wave().OverlayPos = 500; // off the page: nothing drawn, no columns to drag
+    Paint();
+    EXPECT_EQ(Wave().OverlayLastX, -1);
+}
+
+TEST_F(DisplayTest, APageOfASecondOn700ColumnsReadsEvery63rdSample) {
+    test::WriteWav(dir / "ramp.wav", test::Ramp(100000));
+    ASSERT_TRUE(editor.OpenWaveFile(dir / "ramp.wav"));
+    editor.FormResize(700 + 21, editor.ClientHeight);
+    Wave().PageStart = 1000;
+    Wave().SetPageLength(44100);
+    Paint();
+    EXPECT_EQ(Wave().SamplesPerPixel, 63);
+    ASSERT_EQ(Wave().CacheLeft.size(), 701u); // the last point at 1000 + 44100, inside the file
+    EXPECT_EQ(Wave().CacheLast, 45100);
+    int16_t left = 0, right = 0;
+    Wave().ReadSample(nullptr, 1063, FileOnly, left, right);
+    EXPECT_EQ(Wave().CacheLeft[1], left);
+    EXPECT_EQ(Wave().CacheRight[1], right);
+}
+
 TEST_F(DisplayTest, CueLinesCarryTheirLabels) {
     Wave().Cues = {{30, true, false}, {60, false, false}};
     const ImageCanvas c = Paint();
@@ -352,6 +414,44 @@ TEST_F(DisplayTest, AWindowTooSmallDrawsNothing) {
         editor.PaintWave(canvas);
         EXPECT_EQ(canvas.Operations, 0) << w << "x" << h;
     }
+}
+
+struct VerticalCase {
+    bool Maximise;
+    int16_t Peak;
+    int32_t VertScale, Height;
+    int Offset;
+    bool ExpandY;
+    int32_t Factor; // PixelsPerUnit when ExpandY, else UnitsPerPixel
+    int32_t VertOffset;
+};
+
+TEST(VerticalScale, MaximisedOrFromTheBars) {
+    const VerticalCase cases[] = {
+        {true, 1000, 100, 400, 50, false, 11, 0}, // a quarter lane of 100 rows, rounded up
+        {true, 30, 100, 400, 0, true, 3, 0},
+        {true, 0, 100, 400, 0, true, 1, 0}, // a silent page
+        {true, 100, 100, 400, 0, false, 1, 0},
+        {false, 0, 100, 400, 0, false, 327, 0},     // one lane spans the full 16-bit range
+        {false, 0, 5001, 400, 50, false, 6, 16384}, // the offset bar a quarter of the way down
+        {false, 0, 5001, 3000, -100, true, 1, -32768},
+    };
+    for (const auto& c : cases) {
+        WaveFile w;
+        w.MaxAmplitude = c.Maximise;
+        w.PeakLevel = c.Peak;
+        w.VertScale = c.VertScale;
+        ASSERT_TRUE(VerticalScale(w, c.Height, c.Offset));
+        EXPECT_EQ(w.ExpandY, c.ExpandY) << c.Peak << " " << c.VertScale;
+        EXPECT_EQ(c.ExpandY ? w.PixelsPerUnit : w.UnitsPerPixel, c.Factor) << c.Peak << " " << c.VertScale;
+        EXPECT_EQ(w.VertOffset, c.VertOffset);
+        EXPECT_GT(ValueToY(w, 100, 1000), ValueToY(w, 100, 0)); // larger values lie lower
+        EXPECT_LT(ValueToY(w, 100, -1000), ValueToY(w, 100, 0));
+    }
+    WaveFile w;
+    EXPECT_FALSE(VerticalScale(w, 3, 0)); // no quarter lane to scale into
+    w.MaxAmplitude = false;
+    EXPECT_FALSE(VerticalScale(w, 1, 0));
 }
 
 TEST(StatusText, EveryVariant) {
