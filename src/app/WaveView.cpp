@@ -45,6 +45,10 @@ MouseButton ButtonOf(Qt::MouseButton button) {
 }
 
 DisplayKey KeyOf(const QKeyEvent& key) {
+    if (key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F12)
+        return key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)
+                   ? DisplayKey::Other
+                   : FunctionKey(key.key() - Qt::Key_F1 + 1);
     switch (key.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -34,8 +34,21 @@ public:
 };
 
 enum class MouseButton { Left, Right, Other };
-// Keys the display handles itself when no menu shortcut takes them.
-enum class DisplayKey { Enter, Escape, Space, KeypadPlus, Other };
+// Keys the display handles itself when no menu shortcut takes them. F1 .. F12,
+// the macro keys, stand for those keys pressed without Ctrl or Alt (Shift allowed).
+enum class DisplayKey { Enter, Escape, Space, KeypadPlus, F1, F12 = F1 + 11, Other };
+
+// Function key n, 1 .. 12.
+constexpr DisplayKey FunctionKey(int n) {
+    return static_cast<DisplayKey>(static_cast<int>(DisplayKey::F1) + n - 1);
+}
+
+// The macro a function key runs, 1 .. 12, or 0 for any other key.
+constexpr int MacroKeyNumber(DisplayKey key) {
+    return key >= DisplayKey::F1 && key <= DisplayKey::F12
+               ? static_cast<int>(key) - static_cast<int>(DisplayKey::F1) + 1
+               : 0;
+}
 
 // The current click as the lanes colour it: none when Channel is -1.
 struct ClickMark {

@@ -1,6 +1,7 @@
 // The mouse and keys over the display: clicks set the selection ends, a drag
 // beyond five pixels selects a range and repaints only the columns it swept,
-// Ctrl+click drops a marker, and a few keys page through the file.
+// Ctrl+click drops a marker, a few keys page through the file and F1 .. F12
+// are kept for the macros.
 #include <algorithm>
 #include <cstdlib>
 
@@ -12,11 +13,23 @@
 namespace vornel {
 
 namespace {
+
 constexpr int DragThreshold = 5; // pixels a drag must exceed to select a range
+
+// A long operation shows its progress and lets window messages run: the
+// selection and the page it works on must not move under it.
+bool Busy(const DisplayWindow* window) {
+    return window && window->ProgressShowing();
+}
+
 } // namespace
 
 void Editor::FormMouseDown(MouseButton button, bool ctrl, int32_t x, int32_t y) {
     if (!CurrentWave || x >= DisplayWidth()) return;
+    if (Busy(Window)) {
+        UI().Beep();
+        return;
+    }
     WaveFile& w = *CurrentWave;
     if (button == MouseButton::Left) {
         if (ctrl) {
@@ -36,7 +49,7 @@ void Editor::FormMouseMove(bool leftHeld, bool rightHeld, int32_t x, int32_t y) 
     if (!CurrentWave) return;
     WaveFile& w = *CurrentWave;
     if (!Playing) ShowTimeDisplay(FormatTime(w.XToSample(x)));
-    if (!leftHeld && !rightHeld) return;
+    if ((!leftHeld && !rightHeld) || Busy(Window)) return;
     if (std::abs(x - AnchorColumn) <= DragThreshold) return;
     if (!SelectionDragStarted) {
         RefreshDisplay();
@@ -61,6 +74,13 @@ void Editor::FormMouseUp(MouseButton button, bool ctrl, int32_t x, int32_t y) {
 
 bool Editor::FormKeyDown(DisplayKey key) {
     if (Playing) return PlayingKeyDown(key);
+    if (key == DisplayKey::Other) return false;
+    if (Busy(Window)) {
+        UI().Beep();
+        return true;
+    }
+    // F1 .. F12 are the macro keys, taken here whether or not their slot holds a macro.
+    if (MacroKeyNumber(key) != 0) return true;
     const char* item = key == DisplayKey::Enter        ? "NextPage1"
                        : key == DisplayKey::Escape     ? "PreviousFragment1"
                        : key == DisplayKey::Space      ? "NextFragment1"

@@ -111,6 +111,7 @@ bool Editor::OpenWaveFile(const std::string& path) {
         ShowStatusPanel(false);
         CurrentWave.reset();
     }
+    RebuildViewMenu(); // the old document's view history goes with it
     RefreshDisplay();
     return opened;
 }

@@ -1,6 +1,7 @@
 // The waveform widget on the offscreen platform: mouse selection and markers,
 // the painted selection band, the bars beside the lanes and the Goto Time dialog.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,6 +129,48 @@ private slots:
         QApplication::processEvents();
         QCOMPARE(form->CurrentWave->PageLength, 44099);
         QCOMPARE(form->CurrentWave->ViewPos, 1);
+    }
+
+    void theViewHistoryGoesWithTheDocument() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        view->repaint();
+        form->CurrentWave->SetPageLength(1000);
+        view->repaint();
+        QMenu* menu = form->Menu(4);
+        const int withHistory = static_cast<int>(menu->actions().size());
+        QTimer closer; // answers the message that the file cannot be opened
+        connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        closer.start(10);
+        QVERIFY(!form->OpenWaveFile(dir / "missing.wav"));
+        QCOMPARE(static_cast<int>(menu->actions().size()), withHistory - 1);
+    }
+
+    // F1 .. F12 without Ctrl or Alt are kept for the macros and go no further.
+    void functionKeysAreTakenWithoutCtrlOrAlt() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        struct Recorder : QObject {
+            std::vector<int> Keys;
+            bool eventFilter(QObject*, QEvent* event) override {
+                const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+                if (key >= Qt::Key_F1 && key <= Qt::Key_F12) Keys.push_back(key);
+                return false;
+            }
+        } recorder;
+        view->installEventFilter(&recorder);
+        QTest::keyClick(view, Qt::Key_F5);
+        QTest::keyClick(view, Qt::Key_F5, Qt::ShiftModifier);
+        QTest::keyClick(view, Qt::Key_F12);
+        QVERIFY(recorder.Keys.empty());
+        QTest::keyClick(view, Qt::Key_F5, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_F5, Qt::AltModifier);
+        QCOMPARE(recorder.Keys, (std::vector<int>{Qt::Key_F5, Qt::Key_F5}));
+        view->removeEventFilter(&recorder);
     }
 
     void keysPageThroughTheFile() {

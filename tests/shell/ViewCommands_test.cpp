@@ -20,12 +20,12 @@ public:
     std::vector<std::string> History;
     std::string Text, Start, End;
     int Mark = 0;
-    bool BySample = false, Accept = true;
+    bool BySample = false, Accept = true, Progress = false;
 
     void InvalidateColumns(int32_t a, int32_t b) override { Invalidated.push_back({a, b}); }
     void ShowPageSamples(const std::string&) override {}
     void ShowTimeUnderMouse(const std::string& text) override { Time = text; }
-    bool ProgressShowing() const override { return false; }
+    bool ProgressShowing() const override { return Progress; }
     void ShowViewHistory(const std::vector<std::string>& captions) override { History = captions; }
     void SetVerticalAdjusters(int, int) override {}
     bool AskGotoTime(std::string& text, int& mark) override {
@@ -237,6 +237,101 @@ TEST_F(ViewCommands, CtrlClickDropsSortedMarkersAndTheBarStripIsIgnored) {
     EXPECT_EQ(Wave().SelEnd, 2000);
     editor.FormMouseDown(MouseButton::Left, false, editor.DisplayWidth(), 300);
     EXPECT_EQ(Wave().SelStart, -1);
+}
+
+TEST_F(ViewCommands, KeysPageThroughTheFileAndFunctionKeysAreKeptForTheMacros) {
+    Config.fragment = 16;
+    Config.pageoverlap = 1;
+    Page(10000, 1000);
+    editor.UpdateCommandState();
+    const std::pair<DisplayKey, int32_t> keys[] = {{DisplayKey::Enter, 10990},
+                                                   {DisplayKey::KeypadPlus, 10000},
+                                                   {DisplayKey::Space, 10160},
+                                                   {DisplayKey::Escape, 10000}};
+    for (auto [key, start] : keys) {
+        EXPECT_TRUE(editor.FormKeyDown(key));
+        EXPECT_EQ(Wave().PageStart, start) << static_cast<int>(key);
+    }
+    EXPECT_EQ(MacroKeyNumber(FunctionKey(1)), 1);
+    EXPECT_EQ(MacroKeyNumber(FunctionKey(12)), 12);
+    EXPECT_EQ(MacroKeyNumber(DisplayKey::Enter), 0);
+    EXPECT_TRUE(editor.FormKeyDown(FunctionKey(5))); // taken, and no page command runs
+    EXPECT_EQ(Wave().PageStart, 10000);
+    EXPECT_FALSE(editor.FormKeyDown(DisplayKey::Other));
+}
+
+TEST_F(ViewCommands, WhileALongOperationRunsTheMouseAndKeysLeaveThePageAndSelectionAlone) {
+    Page(0, 8000);
+    editor.UpdateCommandState();
+    window.Progress = true;
+    editor.FormMouseDown(MouseButton::Left, false, 100, 300);
+    editor.FormMouseMove(true, false, 200, 300);
+    editor.FormMouseDown(MouseButton::Left, true, 100, 300);
+    EXPECT_TRUE(editor.FormKeyDown(DisplayKey::Enter));
+    EXPECT_EQ(Wave().SelStart, -1);
+    EXPECT_EQ(Wave().SelEnd, -1);
+    EXPECT_TRUE(editor.Markers.empty());
+    EXPECT_EQ(Wave().PageStart, 0);
+    EXPECT_EQ(ui.Beeps, 3);
+    window.Progress = false;
+    editor.FormMouseDown(MouseButton::Left, false, 100, 300);
+    EXPECT_EQ(Wave().SelStart, 1000);
+}
+
+// Which of the navigation commands are enabled in which state of the document.
+TEST_F(ViewCommands, NavigationCommandsAreEnabledByTheirConditions) {
+    const char* const document[] = {"StandardDetailScale1",
+                                    "SelectDisplayedSamples1",
+                                    "SelectEntireFile1",
+                                    "ZoomIn1",
+                                    "ZoomOut1",
+                                    "EntireFile1",
+                                    "MaximiseVerticalScale1",
+                                    "IgnoreLeft",
+                                    "IgnoreRight",
+                                    "ResetVerticalAdjusters1",
+                                    "BeginningofFile1",
+                                    "EndofFile1",
+                                    "NextPage1",
+                                    "PreviousPage1",
+                                    "NextFragment1",
+                                    "PreviousFragment1",
+                                    "Goto1",
+                                    "MarkRegion1"};
+    const char* const selection[] = {"SelectedSamples1", "StartofSelection1", "EndofSelection1",
+                                     "RetainRegion1", "SelectionDetails1"};
+    const char* const views[] = {"PreviousView1", "NextView1"};
+    auto enabled = [&](const char* name) { return editor.ItemEnabled(*editor.ItemIndex(name)); };
+    auto expectAll = [&](auto& names, bool on, const char* state) {
+        for (const char* name : names) EXPECT_EQ(enabled(name), on) << name << " " << state;
+    };
+
+    editor.UpdateCommandState();
+    expectAll(document, true, "document");
+    expectAll(selection, false, "document");
+    expectAll(views, false, "document");
+    EXPECT_FALSE(enabled("RestoreRegion1"));
+    EXPECT_TRUE(enabled("FrameOpt"));
+
+    Wave().SelStart = 10;
+    Wave().SelEnd = 20;
+    editor.RetainRegion1Click();
+    Wave().PushView(0, 100);
+    Wave().PushView(100, 200);
+    editor.UpdateCommandState();
+    expectAll(selection, true, "selection");
+    expectAll(views, true, "views");
+    EXPECT_TRUE(enabled("RestoreRegion1"));
+
+    Wave().SelEnd = 5; // a start after the end is no selection
+    editor.UpdateCommandState();
+    expectAll(selection, false, "start after end");
+
+    editor.CurrentWave.reset();
+    editor.UpdateCommandState();
+    expectAll(document, false, "no document");
+    expectAll(views, false, "no document");
+    EXPECT_TRUE(enabled("FrameOpt"));
 }
 
 TEST_F(ViewCommands, EditSwitchesRefuseOverlays) {
