@@ -49,7 +49,7 @@ const MenuEntry table[] = {
     {File, "PlayRight", "Play Right Channel", "", On, Document, &Editor::PlayRightClick},
     {File, "Record1", "Input (Record) New WAV File", "I", None, RecordDevice, nullptr},
     Sep(File),
-    {File, "Options2", "Options...", "", None, Untouched, nullptr},
+    {File, "Options2", "Options...", "", None, Untouched, &Editor::Options2Click},
     {File, "Macros1", "Macros...", "", None, Untouched, nullptr},
     Sep(File),
     {File, "Exit1", "Exit", "Alt+F4", None, Untouched, &Editor::Exit1Click},
@@ -165,7 +165,7 @@ const MenuEntry table[] = {
     {Position, "SelectionDetails1", "Selection Details...", "", None, Selection,
      &Editor::SelectionDetails1Click},
 
-    {Declicking, "Set1", "Set Declick Parameters...", "Ctrl+D", None, Document, nullptr},
+    {Declicking, "Set1", "Set Declick Parameters...", "Ctrl+D", None, Document, &Editor::Set1Click},
     Sep(Declicking),
     {Declicking, "FindAllClicks1", "Find All Clicks", "Ctrl+F", None, Selection,
      &Editor::FindAllClicks1Click},
