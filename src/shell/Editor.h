@@ -224,7 +224,7 @@ public:
     // While playing (done false) every menu entry and button is disabled but
     // "Kill (Stop) Output" and the Stop button; done gives them back.
     void SetPlayingState(bool done);
-    std::string TimeDisplay = "00:00:00"; // the text playback last put into `timedisplay`
+    std::string TimeDisplay = "00:00:00"; // the text last put into `timedisplay`
     void ShowTimeDisplay(const std::string& text);
 
     // Playback window hooks: the pause button `pausebtn` shown in the record
