@@ -109,9 +109,11 @@ void Editor::ClearStoredClicks1Click() {
     RefreshDisplay();
 }
 
-// The click file proposed for the document: its name without folder and extension, then ".clk".
+// The click file proposed for the document: its name without extension, then
+// ".clk", in the document's folder, so that the dialogs open beside the
+// recording, where starting the program with NAME.clk looks for it.
 static std::string ClickFileName(const WaveFile* wave) {
-    return wave ? std::filesystem::path(wave->FileName).stem().string() + ".clk" : std::string();
+    return wave ? std::filesystem::path(wave->FileName).replace_extension(".clk").string() : std::string();
 }
 
 void Editor::SaveClicksinFile1Click() {

@@ -194,7 +194,7 @@ TEST_F(DeclickCommandsTest, ClickFilesRoundTripWithTheirDialogsAndQuestion) {
     EXPECT_EQ(ui.Dialogs[0].Title, "Save Clicks");
     EXPECT_EQ(ui.Dialogs[0].Filter, "Click Files (*.clk) |*.clk|All Files (*.*)|*.*");
     EXPECT_EQ(ui.Dialogs[0].DefaultExt, "clk");
-    EXPECT_EQ(ui.Dialogs[0].FileName, "rec.clk");
+    EXPECT_EQ(ui.Dialogs[0].FileName, dir / "rec.clk"); // beside the recording
     EXPECT_EQ(test::ReadFile(file).size(), 18u);
     const std::vector<Glitch> saved = editor.Clicks->Items;
 
@@ -211,6 +211,7 @@ TEST_F(DeclickCommandsTest, ClickFilesRoundTripWithTheirDialogsAndQuestion) {
     editor.LoadClicksfromFile1Click();
     EXPECT_EQ(ui.Dialogs.back().Title, "Load Clicks");
     EXPECT_EQ(ui.Dialogs.back().Filter, "Click Files (*.clk)|*.clk|All Files (*.*)|*.*");
+    EXPECT_EQ(ui.Dialogs.back().FileName, dir / "rec.clk");
     EXPECT_EQ(editor.Clicks->Items, saved);
     EXPECT_EQ(editor.CurrentClick, -1);
 
