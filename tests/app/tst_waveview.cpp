@@ -114,6 +114,41 @@ private slots:
         QVERIFY(!view->filesegbar->isVisible());
     }
 
+    void theFileSegmentBarScrollsThePage() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        Config.timescroller = true;
+        WaveView* view = View(*form);
+        form->CurrentWave->SetPageLength(10000); // one sample per unit of the bar
+        form->LayoutBars();
+        QScrollBar* bar = view->filesegbar;
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->geometry(), QRect(0, view->height() - 16, view->width(), 16));
+        QCOMPARE(bar->pageStep(), 10000);
+        QCOMPARE(bar->singleStep(), 1600);
+        QCOMPARE(bar->maximum(), 44100 - 10000); // the thumb spans the page
+        QCOMPARE(view->ScaleDivider->y(), form->DisplayHeight());
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QCOMPARE(form->CurrentWave->PageStart, 10000);
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCOMPARE(form->CurrentWave->PageStart, 44099 - 10000); // kept inside the file
+    }
+
+    void resetPutsTheVerticalBarsBack() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        form->MaximiseVerticalScale1Click();
+        view->vscalebar->setValue(20);
+        view->voffsetbar->setValue(-40);
+        QCOMPARE(form->VOffsetPosition, -40);
+        form->ResetVerticalAdjusters1Click();
+        QCOMPARE(view->vscalebar->value(), 87);
+        QCOMPARE(view->voffsetbar->value(), 0);
+        QCOMPARE(form->CurrentWave->VertScale, 99);
+        QCOMPARE(form->VOffsetPosition, 0);
+    }
+
     void theViewMenuListsEarlierPages() {
         auto form = OpenForm();
         QVERIFY(form);
