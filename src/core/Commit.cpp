@@ -42,13 +42,15 @@ bool IsSilencePair(const Interpolation& left, const Interpolation& right) {
 bool HasTwin(const Interpolation& o) {
     const Interpolation* p = o.Partner;
     const size_t n = static_cast<size_t>(Samples(o));
-    return p && o.Kind == KindSamples && p->Kind == KindSamples && p->First == o.First && p->Last == o.Last &&
+    return p && o.First >= 0 && o.Kind == KindSamples && p->Kind == KindSamples && p->First == o.First && p->Last == o.Last &&
            o.Values.size() >= n && p->Values.size() >= n;
 }
 
-// Writes zero stereo samples first..last in blocks of at most BlockSamples.
+// Writes zero stereo samples first..last (those from sample 0 on) in blocks
+// of at most BlockSamples.
 bool ZeroFill(Stream& stream, uint32_t dataOffset, int64_t first, int64_t last) {
     static const std::array<uint8_t, 4 * BlockSamples> zeros{};
+    first = std::max<int64_t>(first, 0);
     stream.Seek(BytePos(dataOffset, first));
     while (first <= last) {
         const int64_t n = std::min<int64_t>(last - first + 1, BlockSamples);
@@ -82,13 +84,14 @@ bool WriteTwins(Stream& stream, uint32_t dataOffset, Interpolation& o) {
 }
 
 // Writes one overlay sample by sample on its channel; a long one moves the
-// gauge and lets pending messages run every 1024 samples.
+// gauge and lets pending messages run every 1024 samples. Samples before
+// sample 0 would land in the header and are never written.
 bool CommitOverlay(Stream& stream, uint32_t dataOffset, Interpolation& o, int64_t done, int64_t total,
                    Progress& progress) {
     if (o.Written) return true; // already written with its left twin
     if (HasTwin(o)) return WriteTwins(stream, dataOffset, o);
     const bool long_ = o.Last - o.First > 2500;
-    for (int64_t i = o.First; i <= o.Last; ++i) {
+    for (int64_t i = std::max<int32_t>(o.First, 0); i <= o.Last; ++i) {
         const auto v = static_cast<uint16_t>(o.ValueAt(static_cast<int32_t>(i)));
         const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
         stream.Seek(BytePos(dataOffset, i) + 2 * o.Channel);

@@ -154,11 +154,16 @@ TEST_P(SaveMatchesReads, FileHoldsTheSamplesAsRead) {
     GetParam().Make(wave.Overlays);
     wave.CloseUndoGroup(static_cast<int32_t>(wave.Overlays.Count()));
     const std::vector<int16_t> shown = ReadAll(true);
+    const std::vector<uint8_t> before = test::ReadFile(path);
 
     ASSERT_TRUE(wave.Save());
     EXPECT_TRUE(wave.Overlays.Empty());
     EXPECT_TRUE(wave.UndoList.empty());
     EXPECT_EQ(ReadAll(false), shown);
+    // The header and the file's length are left as they were.
+    const std::vector<uint8_t> after = test::ReadFile(path);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + wave.DataOffset, after.begin()));
     EXPECT_TRUE(ui.Messages.empty());
 }
 
@@ -191,6 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
                        l.AddLine(2500, 2600, 1, 0, 0);
                    }},
         OverlaySet{"PartnerTrimmedShorterThanItsLeftTwin", [](Interps& l) { AddTwins(l, 300, 800, 600); }},
+        OverlaySet{"OverlaysReachingBeforeSampleZero",
+                   [](Interps& l) {
+                       l.AddLine(-50, 20, 0, -3000, 3000);
+                       l.AddLine(-10, 5, 0, 0, 0);
+                       l.AddLine(-10, 5, 1, 0, 0);
+                       AddTwins(l, -20, 30, 30);
+                       AddTwins(l, -40, -30, -30);
+                   }},
         OverlaySet{"TwinsStoppedBeforeTheirFirstValue",
                    [](Interps& l) {
                        auto none = [](int32_t) { return int16_t(5); };
