@@ -42,8 +42,8 @@ bool IsSilencePair(const Interpolation& left, const Interpolation& right) {
 bool HasTwin(const Interpolation& o) {
     const Interpolation* p = o.Partner;
     const size_t n = static_cast<size_t>(Samples(o));
-    return p && o.First >= 0 && o.Kind == KindSamples && p->Kind == KindSamples && p->First == o.First && p->Last == o.Last &&
-           o.Values.size() >= n && p->Values.size() >= n;
+    return p && o.First >= 0 && o.Kind == KindSamples && p->Kind == KindSamples && p->First == o.First &&
+           p->Last == o.Last && o.Values.size() >= n && p->Values.size() >= n;
 }
 
 // Writes zero stereo samples first..last (those from sample 0 on) in blocks
