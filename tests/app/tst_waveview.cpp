@@ -38,6 +38,15 @@ private:
         QApplication::processEvents();
         return form;
     }
+    // The form after two pages were shown: the whole file, then its first 1000 samples.
+    std::unique_ptr<TMainForm> OpenWithTwoViews() {
+        auto form = OpenForm();
+        if (!form) return nullptr;
+        View(*form)->repaint();
+        form->CurrentWave->SetPageLength(1000);
+        View(*form)->repaint();
+        return form;
+    }
     static WaveView* View(TMainForm& form) { return qobject_cast<WaveView*>(form.DisplayWidget()); }
     static void Send(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at,
                      Qt::KeyboardModifiers mods = {}) {
@@ -150,12 +159,8 @@ private slots:
     }
 
     void theViewMenuListsEarlierPages() {
-        auto form = OpenForm();
+        auto form = OpenWithTwoViews();
         QVERIFY(form);
-        WaveView* view = View(*form);
-        view->repaint();
-        form->CurrentWave->SetPageLength(1000);
-        view->repaint();
         QMenu* menu = form->Menu(4);
         QCOMPARE(menu->title(), QString("&View"));
         QAction* item = menu->actions().back();
@@ -167,12 +172,8 @@ private slots:
     }
 
     void theViewHistoryGoesWithTheDocument() {
-        auto form = OpenForm();
+        auto form = OpenWithTwoViews();
         QVERIFY(form);
-        WaveView* view = View(*form);
-        view->repaint();
-        form->CurrentWave->SetPageLength(1000);
-        view->repaint();
         QMenu* menu = form->Menu(4);
         const int withHistory = static_cast<int>(menu->actions().size());
         QTimer closer; // answers the message that the file cannot be opened
