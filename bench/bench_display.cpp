@@ -1,6 +1,7 @@
 // The first paint of a long recording: a sparse 3 GB file shown whole reads one
 // sample per column, so it takes about as long as a short one; the resident
-// size is reported alongside. A repaint of the same page reads nothing.
+// size is reported alongside. Paging and zooming a two-hour file cost one
+// page's columns a step, and a repaint of the same page reads nothing.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -76,6 +77,28 @@ void FirstPaint(benchmark::State& state) {
     state.counters["points"] = static_cast<double>(file.editor.CurrentWave->CacheLeft.size());
 }
 BENCHMARK(FirstPaint)->Arg(10)->Arg(600)->Arg(3000)->Unit(benchmark::kMillisecond);
+
+// Paging and zooming through a two-hour recording with one-minute pages: every
+// step reads one page's columns and nothing else of the file.
+void PageAndZoomTwoHours(benchmark::State& state) {
+    LongFile file(int64_t{2} * 3600 * 44100 * 4);
+    Editor& editor = file.editor;
+    WaveFile& wave = *editor.CurrentWave;
+    NullCanvas canvas;
+    wave.SetPageLength(60 * 44100);
+    wave.UpdateOverlap();
+    for (auto _ : state) {
+        if (wave.PageStart + wave.PageLength >= wave.LastSample) editor.BeginningofFile1Click();
+        editor.NextPage1Click();
+        editor.PaintWave(canvas);
+        editor.ZoomIn1Click();
+        editor.PaintWave(canvas);
+        editor.ZoomOut1Click();
+        editor.PaintWave(canvas);
+    }
+    state.counters["resident_MB"] = ResidentMegabytes();
+}
+BENCHMARK(PageAndZoomTwoHours)->Unit(benchmark::kMillisecond);
 
 void RepaintSamePage(benchmark::State& state) {
     LongFile file(int64_t{3000} << 20);
