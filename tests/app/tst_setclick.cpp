@@ -107,6 +107,9 @@ private slots:
         p.ProcessRight = false;
         TSetClickDlg dlg(p, presets, Store(), false);
         QCOMPARE(dlg.windowTitle(), QString("Click Detection/Repair Parameters"));
+        QVERIFY(
+            (dlg.frameGeometry().center() - dlg.screen()->availableGeometry().center()).manhattanLength() <=
+            2);
         QCOMPARE(dlg.WindowSizeText->text(), QString("120"));
         QCOMPARE(dlg.WidthText->text(), QString("9"));
         QCOMPARE(dlg.RepairText->text(), QString("25"));

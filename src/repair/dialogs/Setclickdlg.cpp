@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "core/Services.h"
+#include "repair/dialogs/Fndrslt.h"
 
 namespace vornel {
 
@@ -210,6 +211,7 @@ TSetClickDlg::TSetClickDlg(const DeclickParams& params, const ClickPresetList& p
     processright->setChecked(params.ProcessRight);
     CheckShape(params.Shape);
     FindBtn->setEnabled(canFind);
+    CentreOnScreen(this);
 }
 
 // The window stays at least three click widths, the repair at least one.
