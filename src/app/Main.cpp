@@ -276,13 +276,16 @@ void TMainForm::Activate(size_t index) {
 }
 
 void TMainForm::CommandStateChanged() {
+    std::vector<std::string> keys;
+    for (const ItemState& item : Items) keys.push_back(item.Shortcut);
+    keys = AnsweringShortcuts(keys);
     for (size_t i = 0; i < actions_.size(); ++i) {
         if (MenuTable()[i].Separator()) continue;
         QAction* action = actions_[i];
         action->setEnabled(ItemEnabled(i));
         if (action->isCheckable()) action->setChecked(Items[i].Checked);
-        if (shortcuts_[i] != Items[i].Shortcut) {
-            shortcuts_[i] = Items[i].Shortcut;
+        if (shortcuts_[i] != keys[i]) {
+            shortcuts_[i] = keys[i];
             action->setShortcut(ShortcutKeys(shortcuts_[i]));
         }
     }

@@ -1,6 +1,7 @@
 #include "Shortcuts.h"
 
 #include <QStringList>
+#include <set>
 
 namespace vornel {
 
@@ -29,6 +30,14 @@ QKeySequence ShortcutKeys(const std::string& text) {
     const QKeySequence single = QKeySequence::fromString(key, QKeySequence::PortableText);
     if (single.count() != 1 || single[0].keyboardModifiers() != Qt::NoModifier) return {};
     return QKeySequence(QKeyCombination(modifiers, single[0].key()));
+}
+
+std::vector<std::string> AnsweringShortcuts(const std::vector<std::string>& shortcuts) {
+    std::vector<std::string> answering;
+    std::set<std::string> taken;
+    for (const std::string& keys : shortcuts)
+        answering.push_back(keys.empty() || !taken.insert(keys).second ? std::string() : keys);
+    return answering;
 }
 
 } // namespace vornel

@@ -348,6 +348,22 @@ private slots:
         QVERIFY(form.Panel1->isHidden());
         QCOMPARE(form.Action("FindAllClicks1")->shortcut(), QKeySequence("Shift+Ctrl+G"));
     }
+
+    void aKeptClashIsAnsweredByTheFirstEntryInMenuOrder() {
+        TMainForm form;
+        QCOMPARE(form.Action("FindAllClicks1")->shortcut(), QKeySequence("Ctrl+F"));
+        form.Items[*FindMenuCommand("Edit | Silence")].Shortcut = "Ctrl+F";
+        form.CommandStateChanged();
+        QCOMPARE(form.Action("Silence1")->shortcut(), QKeySequence("Ctrl+F"));
+        QVERIFY(form.Action("FindAllClicks1")->shortcut().isEmpty());
+        QCOMPARE(form.Items[*FindMenuCommand("Declicking | Find All Clicks")].Shortcut,
+                 std::string("Ctrl+F"));
+
+        form.Items[*FindMenuCommand("Edit | Silence")].Shortcut.clear(); // the clash undone
+        form.CommandStateChanged();
+        QVERIFY(form.Action("Silence1")->shortcut().isEmpty());
+        QCOMPARE(form.Action("FindAllClicks1")->shortcut(), QKeySequence("Ctrl+F"));
+    }
 };
 
 QTEST_MAIN(TestOptions)
