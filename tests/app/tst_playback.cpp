@@ -158,7 +158,7 @@ private slots:
     // leaves them held, the cursor painted inverted, the pause button, Space
     // for a marker, and Stop, which ends the run long before the range ends.
     void whilePlayingOnlyStopAndPauseAct() {
-        auto form = OpenForm(4, false);
+        auto form = OpenForm(10, false);
         QVERIFY(form);
         WaveView* view = View(*form);
         const int32_t end = form->CurrentWave->LastSample; // an edit, past what is heard, enables Save
@@ -234,7 +234,7 @@ private slots:
     }
 
     void closingWhilePlayingStopsThenAsksToSave() {
-        auto form = OpenForm(4, false);
+        auto form = OpenForm(10, false);
         QVERIFY(form);
         QVERIFY(form->CurrentWave->Overlays.AddLine(10, 20, 0, 0, 0));
         form->CurrentWave->CloseUndoGroup(1);
