@@ -65,7 +65,11 @@ void SetProgramFolder(const std::string& dir) {
 }
 
 std::string SettingsFolder() {
-    if (const char* over = std::getenv("VORNEL_CONFIG_DIR"); over && *over) return WithSlash(over);
+    std::error_code ec;
+    if (const char* over = std::getenv("VORNEL_CONFIG_DIR"); over && *over) {
+        std::filesystem::create_directories(over, ec); // a folder named for a first run is made then
+        return WithSlash(over);
+    }
     if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0) return programFolder;
     std::string base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
@@ -74,7 +78,6 @@ std::string SettingsFolder() {
         base = WithSlash(home) + ".config/";
     else
         base = "./";
-    std::error_code ec;
     std::filesystem::create_directories(base + "vornel", ec);
     return base + "vornel/";
 }

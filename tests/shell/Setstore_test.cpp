@@ -162,6 +162,9 @@ TEST(Setstore, TheSettingsFileLivesWhereItShould) {
     ::setenv("VORNEL_CONFIG_DIR", dir.Path().c_str(), 1);
     SetProgramFolder("/nonexistent-program-folder");
     EXPECT_EQ(SettingsPath(), dir / "VORNEL.DAT");
+    ::setenv("VORNEL_CONFIG_DIR", (dir / "new/folder").c_str(), 1); // made on first use
+    EXPECT_EQ(SettingsPath(), dir / "new/folder/VORNEL.DAT");
+    EXPECT_TRUE(FolderExists(dir / "new/folder"));
 
     ::unsetenv("VORNEL_CONFIG_DIR");
     SetProgramFolder(dir.Path());
