@@ -392,7 +392,8 @@ TEST_F(SettingsFile, OptionsThatCannotBeWrittenStayInEffect) {
             return true;
         }
     } editor;
-    const std::string unwritable = dir / "no/such/folder";
+    test::WriteFile(dir / "plain", {}); // a folder cannot be made inside a plain file
+    const std::string unwritable = dir / "plain/folder";
     ::setenv("VORNEL_CONFIG_DIR", unwritable.c_str(), 1);
     editor.Options2Click();
     ASSERT_EQ(ui.Messages.size(), 1u);
