@@ -218,7 +218,19 @@ void WaveView::paintEvent(QPaintEvent* event) {
     UpdateClientSize();
     if (form_.HasDocument()) {
         if (form_.CurrentWave->Painting) return; // asked for while a long read lets messages run
-        form_.ReadDisplay();                     // before painting starts, as it may let messages run
+        // A long read lets messages run, which no paint may do: it runs first,
+        // on its own, and the paint follows with the page read.
+        if (PageNeedsLongRead(*form_.CurrentWave, form_.DisplayWidth())) {
+            if (!readPending_) {
+                readPending_ = true;
+                QTimer::singleShot(0, this, [this] {
+                    readPending_ = false;
+                    if (form_.ReadDisplay()) update();
+                });
+            }
+            return;
+        }
+        form_.ReadDisplay();
     }
     QPainter painter(this);
     const uint32_t background = Config.colours[Prog.RedrawMode ? ColRedrawBack : ColMainBack];

@@ -59,6 +59,7 @@ private:
 
     TMainForm& form_;
     std::set<int32_t> inverted_; // client columns, painted over the display
+    bool readPending_ = false;   // a long read of the page waits to run before the next paint
 };
 
 } // namespace vornel

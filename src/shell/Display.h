@@ -74,6 +74,13 @@ void HorizontalScale(WaveFile& wave, int32_t width);
 // Column of sample s in the displayed window.
 int32_t SampleToX(const WaveFile& wave, int32_t s);
 
+// Reads of more samples than this show " Reading:" progress and let window messages run.
+constexpr int32_t LongRead = 1'000'000;
+
+// Whether the next paint must read the page anew (its key changed or Reread is
+// set) and that read is a long one; lays the page out on `width` columns first.
+bool PageNeedsLongRead(WaveFile& wave, int32_t width);
+
 // The cache slots of one pair of point lists: the main lanes or the overlay-block preview.
 struct PointCache {
     std::vector<int16_t>& Right;

@@ -17,16 +17,17 @@ namespace {
 constexpr int DragThreshold = 5; // pixels a drag must exceed to select a range
 
 // A long operation shows its progress and lets window messages run: the
-// selection and the page it works on must not move under it.
-bool Busy(const DisplayWindow* window) {
-    return window && window->ProgressShowing();
+// selection and the page it works on must not move under it. The display's
+// own long read is no such operation: what changes meanwhile is shown next.
+bool Busy(const DisplayWindow* window, const WaveFile& wave) {
+    return window && window->ProgressShowing() && !wave.Painting;
 }
 
 } // namespace
 
 void Editor::FormMouseDown(MouseButton button, bool ctrl, int32_t x, int32_t y) {
     if (!CurrentWave || x >= DisplayWidth()) return;
-    if (Busy(Window)) {
+    if (Busy(Window, *CurrentWave)) {
         UI().Beep();
         return;
     }
@@ -49,7 +50,7 @@ void Editor::FormMouseMove(bool leftHeld, bool rightHeld, int32_t x, int32_t y) 
     if (!CurrentWave) return;
     WaveFile& w = *CurrentWave;
     if (!Playing) ShowTimeDisplay(FormatTime(w.XToSample(x)));
-    if ((!leftHeld && !rightHeld) || Busy(Window)) return;
+    if ((!leftHeld && !rightHeld) || Busy(Window, w)) return;
     if (std::abs(x - AnchorColumn) <= DragThreshold) return;
     if (!SelectionDragStarted) {
         RefreshDisplay();
@@ -75,7 +76,7 @@ void Editor::FormMouseUp(MouseButton button, bool ctrl, int32_t x, int32_t y) {
 bool Editor::FormKeyDown(DisplayKey key) {
     if (Playing) return PlayingKeyDown(key);
     if (key == DisplayKey::Other) return false;
-    if (Busy(Window)) {
+    if (CurrentWave && Busy(Window, *CurrentWave)) {
         UI().Beep();
         return true;
     }

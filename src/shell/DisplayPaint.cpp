@@ -2,6 +2,7 @@
 // the time scale, cue labels, selection, markers, insertion marks, the
 // compatible block and the overlay-block preview, in that order.
 #include <algorithm>
+#include <tuple>
 
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -133,12 +134,32 @@ OverlayEdges Editor::ReadPage(Stream* source) {
     return edges;
 }
 
+namespace {
+
+// What a read of the page leaves behind: a read changes the key or clears Reread.
+auto ReadState(const WaveFile& w) {
+    return std::tuple(w.CacheFirst, w.CacheLast, w.CacheStep, w.Reread, w.OverlayCacheFirst,
+                      w.OverlayCacheLast, w.OverlayCacheStep);
+}
+
+} // namespace
+
+// A long read lets messages run, and a key or a scroll bar may move the page
+// meanwhile; reading until a pass reads nothing leaves the paint no reading,
+// so nothing runs while the window paints. True when anything was read: a
+// file that cannot be opened reads nothing.
 bool Editor::ReadDisplay(Stream* source) {
     if (!DisplayReady()) return false;
-    const PaintingGuard guard(*CurrentWave);
+    WaveFile& w = *CurrentWave;
+    const PaintingGuard guard(w);
     if (!guard.Owner()) return false;
-    ReadPage(source);
-    return true;
+    bool read = false;
+    for (auto before = ReadState(w);; before = ReadState(w)) {
+        ReadPage(source);
+        if (ReadState(w) == before || !DisplayReady()) break;
+        read = true;
+    }
+    return read;
 }
 
 void Editor::PaintWave(Canvas& canvas, Stream* source) {

@@ -15,8 +15,6 @@ namespace vornel {
 
 namespace {
 
-constexpr int32_t LongRead = 1'000'000; // samples beyond which the read shows progress
-
 // Lays each overlay, oldest first, over the points that sit on its range.
 void ApplyOverlays(const WaveFile& wave, int32_t first, int32_t last, int32_t step, PointCache& cache) {
     for (const auto& item : wave.Overlays.Items()) {
@@ -33,6 +31,16 @@ void ApplyOverlays(const WaveFile& wave, int32_t first, int32_t last, int32_t st
 }
 
 } // namespace
+
+bool PageNeedsLongRead(WaveFile& wave, int32_t width) {
+    HorizontalScale(wave, width);
+    const int32_t first = wave.PageStart;
+    const int32_t last =
+        static_cast<int32_t>(std::min<int64_t>(int64_t{first} + wave.PageLength, wave.LastSample));
+    const bool stale = wave.Reread || first != wave.CacheFirst || last != wave.CacheLast ||
+                       std::max(wave.SamplesPerPixel, 1) != wave.CacheStep;
+    return stale && last - first > LongRead;
+}
 
 int16_t FindDisplayPeak(const std::vector<int16_t>& left, const std::vector<int16_t>& right, bool ignoreLeft,
                         bool ignoreRight) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -110,9 +111,12 @@ class CountingStream : public Stream {
 public:
     explicit CountingStream(std::unique_ptr<Stream> inner) : inner_(std::move(inner)) {}
     int Reads = 0;
+    std::function<void()> OnRead; // what happens meanwhile, after each read
     size_t Read(void* buf, size_t n) override {
         ++Reads;
-        return inner_->Read(buf, n);
+        const size_t got = inner_->Read(buf, n);
+        if (OnRead) OnRead();
+        return got;
     }
     size_t Write(const void* buf, size_t n) override { return inner_->Write(buf, n); }
     bool Seek(uint64_t pos) override { return inner_->Seek(pos); }
@@ -335,6 +339,20 @@ TEST_F(DisplayTest, ARepaintOfTheSamePageReadsNothing) {
     EXPECT_EQ(file.Reads, 202);
 }
 
+TEST_F(DisplayTest, TheReadBeforeAPaintGoesOnUntilThePageStandsStill) {
+    CountingStream file(FileStream::Open(Wave().FileName, OpenMode::Read));
+    file.OnRead = [&] {
+        if (file.Reads == 10) Wave().PageStart = 300; // a key moves the page during the read
+    };
+    EXPECT_TRUE(editor.ReadDisplay(&file));
+    EXPECT_EQ(Wave().CacheFirst, 300);
+    const int reads = file.Reads;
+    ImageCanvas canvas(editor.ClientWidth, editor.ClientHeight, White);
+    editor.PaintWave(canvas, &file); // the paint itself reads nothing
+    EXPECT_EQ(file.Reads, reads);
+    EXPECT_FALSE(editor.ReadDisplay(&file));
+}
+
 // An hour of silence in a sparse file, shown whole.
 void OpenHour(Editor& editor, const std::string& path) {
     const int64_t samples = int64_t{3600} * 44100;
@@ -356,6 +374,17 @@ TEST_F(DisplayTest, AnHourLongPageReadsOneSamplePerColumnWithProgress) {
     EXPECT_GE(file.Reads, Columns - 1);
     ASSERT_FALSE(ui.Captions.empty());
     EXPECT_EQ(ui.Captions.back(), " Reading:");
+}
+
+TEST_F(DisplayTest, OnlyAStaleLongPageWaitsForItsOwnRead) {
+    OpenHour(editor, dir / "hour.wav");
+    EXPECT_TRUE(PageNeedsLongRead(Wave(), editor.DisplayWidth()));
+    Paint();
+    EXPECT_FALSE(PageNeedsLongRead(Wave(), editor.DisplayWidth()));
+    Wave().Reread = true;
+    EXPECT_TRUE(PageNeedsLongRead(Wave(), editor.DisplayWidth()));
+    Wave().SetPageLength(LongRead); // short enough to read while painting
+    EXPECT_FALSE(PageNeedsLongRead(Wave(), editor.DisplayWidth()));
 }
 
 TEST_F(DisplayTest, AFileThatCannotBeOpenedBeepsAndIsTriedAgainAtTheNextPaint) {

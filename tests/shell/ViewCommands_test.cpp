@@ -273,9 +273,10 @@ TEST_F(ViewCommands, WhileALongOperationRunsTheMouseAndKeysLeaveThePageAndSelect
     EXPECT_TRUE(editor.Markers.empty());
     EXPECT_EQ(Wave().PageStart, 0);
     EXPECT_EQ(ui.Beeps, 3);
-    window.Progress = false;
+    Wave().Painting = true; // the progress of the display's own read: the click counts
     editor.FormMouseDown(MouseButton::Left, false, 100, 300);
     EXPECT_EQ(Wave().SelStart, 1000);
+    EXPECT_EQ(ui.Beeps, 3);
 }
 
 // Which of the navigation commands are enabled in which state of the document.
