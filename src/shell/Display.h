@@ -68,6 +68,11 @@ struct ClickStatus {
     int32_t Current = -1;
 };
 
+// A long operation shows its progress and lets window messages run: the
+// selection and the page it works on must not move under it. The display's
+// own long read is no such operation: what changes meanwhile is shown next.
+bool Busy(const DisplayWindow* window, const WaveFile& wave);
+
 // Works out ExpandX, PixelsPerSample and SamplesPerPixel for a page on `width` columns.
 void HorizontalScale(WaveFile& wave, int32_t width);
 

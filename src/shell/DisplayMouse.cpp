@@ -13,17 +13,12 @@
 namespace vornel {
 
 namespace {
-
 constexpr int DragThreshold = 5; // pixels a drag must exceed to select a range
+} // namespace
 
-// A long operation shows its progress and lets window messages run: the
-// selection and the page it works on must not move under it. The display's
-// own long read is no such operation: what changes meanwhile is shown next.
 bool Busy(const DisplayWindow* window, const WaveFile& wave) {
     return window && window->ProgressShowing() && !wave.Painting;
 }
-
-} // namespace
 
 void Editor::FormMouseDown(MouseButton button, bool ctrl, int32_t x, int32_t y) {
     if (!CurrentWave || x >= DisplayWidth()) return;

@@ -312,6 +312,10 @@ void Editor::voffsetbarChange(int position) {
 
 void Editor::filesegbarScroll(int position) {
     if (!CurrentWave) return;
+    if (Busy(Window, *CurrentWave)) {
+        UI().Beep(); // the bar goes back to the page at the next refresh
+        return;
+    }
     CurrentWave->PageStart =
         static_cast<int32_t>(std::min<int64_t>(int64_t{position} * Prog.ScrollScale, INT32_MAX));
     CurrentWave->MovePage(0);

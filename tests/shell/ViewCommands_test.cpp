@@ -271,12 +271,13 @@ TEST_F(ViewCommands, WhileALongOperationRunsTheMouseAndKeysLeaveThePageAndSelect
     EXPECT_EQ(Wave().SelStart, -1);
     EXPECT_EQ(Wave().SelEnd, -1);
     EXPECT_TRUE(editor.Markers.empty());
+    editor.filesegbarScroll(100);
     EXPECT_EQ(Wave().PageStart, 0);
-    EXPECT_EQ(ui.Beeps, 3);
+    EXPECT_EQ(ui.Beeps, 4);
     Wave().Painting = true; // the progress of the display's own read: the click counts
     editor.FormMouseDown(MouseButton::Left, false, 100, 300);
     EXPECT_EQ(Wave().SelStart, 1000);
-    EXPECT_EQ(ui.Beeps, 3);
+    EXPECT_EQ(ui.Beeps, 4);
 }
 
 // Which of the navigation commands are enabled in which state of the document.
