@@ -56,9 +56,9 @@ struct LongFile {
 
     explicit LongFile(int64_t bytes) {
         const std::string path = dir / "long.wav";
-        test::WavSpec spec;
-        spec.DataLengthOverride = bytes;
-        test::WriteWav(path, {}, spec);
+        test::WavLayout layout;
+        layout.DataLengthOverride = bytes;
+        test::WriteWav(path, {}, layout);
         std::filesystem::resize_file(path, 44 + bytes);
         editor.OpenWaveFile(path);
         editor.FormResize(1920, 1080);

@@ -112,24 +112,24 @@ void QtServices::Invalidate() {
     form_.InvalidateWindow();
 }
 
-std::optional<std::string> QtServices::AskFileName(const FileDialogSpec& spec, bool save) {
-    QFileDialog dialog(&form_, QString::fromStdString(spec.Title));
+std::optional<std::string> QtServices::AskFileName(const FileDialogSetup& setup, bool save) {
+    QFileDialog dialog(&form_, QString::fromStdString(setup.Title));
     dialog.setObjectName(save ? "SaveDialog1" : "OpenDialog1");
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(NameFilters(spec.Filter));
-    dialog.setDefaultSuffix(QString::fromStdString(spec.DefaultExt));
-    if (!spec.FileName.empty()) dialog.selectFile(QString::fromStdString(spec.FileName));
+    dialog.setNameFilters(NameFilters(setup.Filter));
+    dialog.setDefaultSuffix(QString::fromStdString(setup.DefaultExt));
+    if (!setup.FileName.empty()) dialog.selectFile(QString::fromStdString(setup.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
 }
 
-std::optional<std::string> QtServices::AskOpenFileName(const FileDialogSpec& spec) {
-    return AskFileName(spec, false);
+std::optional<std::string> QtServices::AskOpenFileName(const FileDialogSetup& setup) {
+    return AskFileName(setup, false);
 }
 
-std::optional<std::string> QtServices::AskSaveFileName(const FileDialogSpec& spec) {
-    return AskFileName(spec, true);
+std::optional<std::string> QtServices::AskSaveFileName(const FileDialogSetup& setup) {
+    return AskFileName(setup, true);
 }
 
 void QtServices::ShowHelp(const std::string& topic) {

@@ -26,12 +26,12 @@ public:
     void Beep() override;
     void SetCursor(CursorKind kind) override;
     void Invalidate() override;
-    std::optional<std::string> AskOpenFileName(const FileDialogSpec& spec) override;
-    std::optional<std::string> AskSaveFileName(const FileDialogSpec& spec) override;
+    std::optional<std::string> AskOpenFileName(const FileDialogSetup& setup) override;
+    std::optional<std::string> AskSaveFileName(const FileDialogSetup& setup) override;
     void ShowHelp(const std::string& topic) override;
 
 private:
-    std::optional<std::string> AskFileName(const FileDialogSpec& spec, bool save);
+    std::optional<std::string> AskFileName(const FileDialogSetup& setup, bool save);
 
     TMainForm& form_;
     bool hourglass_ = false;

@@ -30,8 +30,8 @@ public:
     void SetCursor(CursorKind) override {}
     void Invalidate() override {}
     // Files are named on the command line; nothing is asked for.
-    std::optional<std::string> AskOpenFileName(const FileDialogSpec&) override { return std::nullopt; }
-    std::optional<std::string> AskSaveFileName(const FileDialogSpec&) override { return std::nullopt; }
+    std::optional<std::string> AskOpenFileName(const FileDialogSetup&) override { return std::nullopt; }
+    std::optional<std::string> AskSaveFileName(const FileDialogSetup&) override { return std::nullopt; }
 
 private:
     void ClearBar();

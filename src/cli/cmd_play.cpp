@@ -34,10 +34,10 @@ public:
     void Beep() override { console_.Beep(); }
     void SetCursor(CursorKind kind) override { console_.SetCursor(kind); }
     void Invalidate() override { console_.Invalidate(); }
-    std::optional<std::string> AskOpenFileName(const FileDialogSpec& s) override {
+    std::optional<std::string> AskOpenFileName(const FileDialogSetup& s) override {
         return console_.AskOpenFileName(s);
     }
-    std::optional<std::string> AskSaveFileName(const FileDialogSpec& s) override {
+    std::optional<std::string> AskSaveFileName(const FileDialogSetup& s) override {
         return console_.AskSaveFileName(s);
     }
 

@@ -16,7 +16,7 @@ enum class CursorKind { Default, Hourglass, UpArrow, Cross };
 
 // What a file dialog shows: its title, filter ("Text|pattern|Text|pattern"),
 // default extension and the name proposed.
-struct FileDialogSpec {
+struct FileDialogSetup {
     std::string Title;
     std::string Filter;
     std::string DefaultExt;
@@ -44,8 +44,8 @@ public:
     virtual void Invalidate() = 0; // repaint the whole main window
 
     // File dialogs: the chosen path, or nothing when the user cancelled.
-    virtual std::optional<std::string> AskOpenFileName(const FileDialogSpec& spec) = 0;
-    virtual std::optional<std::string> AskSaveFileName(const FileDialogSpec& spec) = 0;
+    virtual std::optional<std::string> AskOpenFileName(const FileDialogSetup& setup) = 0;
+    virtual std::optional<std::string> AskSaveFileName(const FileDialogSetup& setup) = 0;
 
     virtual void ShowHelp(const std::string& topic) {}
 };
@@ -62,8 +62,8 @@ public:
     void Beep() override {}
     void SetCursor(CursorKind) override {}
     void Invalidate() override {}
-    std::optional<std::string> AskOpenFileName(const FileDialogSpec&) override { return std::nullopt; }
-    std::optional<std::string> AskSaveFileName(const FileDialogSpec&) override { return std::nullopt; }
+    std::optional<std::string> AskOpenFileName(const FileDialogSetup&) override { return std::nullopt; }
+    std::optional<std::string> AskSaveFileName(const FileDialogSetup&) override { return std::nullopt; }
 };
 
 // The installed services (never null). Install passes ownership to the caller's scope.
@@ -72,7 +72,9 @@ void InstallServices(Services* services); // nullptr reinstalls the null service
 
 // Modal message box with one OK button: kind 0 warning, 1 error, 2 information.
 void ShowMessageText(const std::string& text, MsgKind kind);
-inline void ShowMessageText(const std::string& text, int kind) { ShowMessageText(text, static_cast<MsgKind>(kind)); }
+inline void ShowMessageText(const std::string& text, int kind) {
+    ShowMessageText(text, static_cast<MsgKind>(kind));
+}
 
 // Invalidates the main window, or only notes the request while a macro runs.
 void RefreshDisplay();
@@ -92,7 +94,7 @@ public:
 
     void Step(int percent);
     void Caption(const std::string& caption); // a new stage: new caption, gauge at 0
-    static bool Going();                       // CancelFlag: false once the user pressed Cancel
+    static bool Going();                      // CancelFlag: false once the user pressed Cancel
 
 private:
     int percent_ = -1;

@@ -326,10 +326,10 @@ TEST_F(PlayTest, FailedDeviceStepsAreReportedWithTheirCodesAndPlayGoesOn) {
 }
 
 TEST_F(PlayTest, A48kFilePlaysInBuffersOfItsOwnRate) {
-    test::WavSpec spec;
-    spec.Rate = 48000;
+    test::WavLayout layout;
+    layout.Rate = 48000;
     source = Ramp(100000);
-    WriteWav(dir / "48k.wav", source, spec);
+    WriteWav(dir / "48k.wav", source, layout);
     ASSERT_TRUE(wave.Open(dir / "48k.wav", false, 0));
     ASSERT_EQ(Prog.SampleRate, 48000);
     wave.SelStart = 30000;

@@ -18,10 +18,10 @@ TEST(CliInfo, PrintsTheHeaderFactsOfAStandardFile) {
 
 TEST(CliInfo, WarnsOnStderrAboutSkippedChunksAndStillPrints) {
     TempDir dir;
-    WavSpec spec;
-    spec.Rate = 48000;
-    spec.Before = {{"LIST", std::vector<uint8_t>(26, 'x')}, {"fact", std::vector<uint8_t>(4, 0)}};
-    WriteWav(dir / "list.wav", Ramp(48000), spec);
+    WavLayout layout;
+    layout.Rate = 48000;
+    layout.Before = {{"LIST", std::vector<uint8_t>(26, 'x')}, {"fact", std::vector<uint8_t>(4, 0)}};
+    WriteWav(dir / "list.wav", Ramp(48000), layout);
     const CliResult r = RunCli({"info", dir / "list.wav"});
     EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(r.Out,
@@ -44,10 +44,10 @@ TEST(CliInfo, LengthCountsWholeSamplesAndLetsMinutesPassAnHour) {
     };
     for (const Case& c : cases) {
         TempDir dir;
-        WavSpec spec;
-        spec.Rate = c.Rate;
-        spec.DataLengthOverride = c.DataLength;
-        WriteWav(dir / "f.wav", Ramp(2), spec);
+        WavLayout layout;
+        layout.Rate = c.Rate;
+        layout.DataLengthOverride = c.DataLength;
+        WriteWav(dir / "f.wav", Ramp(2), layout);
         const CliResult r = RunCli({"info", dir / "f.wav"});
         EXPECT_EQ(r.Code, 0);
         EXPECT_NE(r.Out.find(c.Samples), std::string::npos) << r.Out;
@@ -69,12 +69,12 @@ TEST(CliInfo, RejectedFilesReportOnStderrAndExitOne) {
     for (const Case& c : cases) {
         TempDir dir;
         const std::string path = dir / (std::string(c.Name) + ".wav");
-        WavSpec spec;
-        spec.Channels = c.Channels;
-        spec.Bits = c.Bits;
-        spec.Format = c.Format;
-        spec.Rate = c.Rate;
-        WriteWav(path, Ramp(10), spec);
+        WavLayout layout;
+        layout.Channels = c.Channels;
+        layout.Bits = c.Bits;
+        layout.Format = c.Format;
+        layout.Rate = c.Rate;
+        WriteWav(path, Ramp(10), layout);
         const CliResult r = RunCli({"info", path});
         EXPECT_EQ(r.Code, 1) << c.Name;
         EXPECT_EQ(r.Out, "") << c.Name;

@@ -13,9 +13,9 @@ std::string Line(int i) {
 
 TEST(CliSamples, PrintsTheRangeInclusiveAcrossBlockBoundaries) {
     TempDir dir;
-    WavSpec spec;
-    spec.Before = {{"LIST", std::vector<uint8_t>(26, 'x')}};
-    WriteWav(dir / "r.wav", Ramp(7000), spec);
+    WavLayout layout;
+    layout.Before = {{"LIST", std::vector<uint8_t>(26, 'x')}};
+    WriteWav(dir / "r.wav", Ramp(7000), layout);
     const CliResult r = RunCli({"samples", dir / "r.wav", "--from", "2990", "--to", "6010"});
     ASSERT_EQ(r.Code, 0) << r.Err;
     const auto lines = Lines(r.Out);
@@ -33,9 +33,9 @@ TEST(CliSamples, WholeFileByDefaultAndValuesAfterTheEqualsSign) {
 
 TEST(CliSamples, SamplesMissingFromAShortFileReadAsZero) {
     TempDir dir;
-    WavSpec spec;
-    spec.DataLengthOverride = 4 * 5;
-    WriteWav(dir / "short.wav", Ramp(3), spec);
+    WavLayout layout;
+    layout.DataLengthOverride = 4 * 5;
+    WriteWav(dir / "short.wav", Ramp(3), layout);
     EXPECT_EQ(RunCli({"samples", dir / "short.wav", "--from", "2"}).Out, "2 2 -2\n3 0 0\n4 0 0\n");
 }
 
@@ -69,7 +69,7 @@ TEST(CliSamples, BadArgumentsExitTwoWithAReason) {
 
 TEST(CliSamples, ARejectedFileExitsOne) {
     TempDir dir;
-    WavSpec mono;
+    WavLayout mono;
     mono.Channels = 1;
     WriteWav(dir / "m.wav", Ramp(10), mono);
     const CliResult r = RunCli({"samples", dir / "m.wav"});

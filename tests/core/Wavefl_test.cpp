@@ -17,7 +17,7 @@ namespace {
 using test::Chunk;
 using test::ScriptedServices;
 using test::TempDir;
-using test::WavSpec;
+using test::WavLayout;
 
 // Restores the program-wide values a test changes.
 class WaveFileTest : public ::testing::Test {
@@ -89,15 +89,15 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// A default spec with some fields changed.
-template <class F> WavSpec Spec(F change) {
-    WavSpec s;
+// A default layout with some fields changed.
+template <class F> WavLayout Layout(F change) {
+    WavLayout s;
     change(s);
     return s;
 }
 
-WavSpec Before(std::vector<Chunk> chunks) {
-    return Spec([&](WavSpec& s) { s.Before = std::move(chunks); });
+WavLayout Before(std::vector<Chunk> chunks) {
+    return Layout([&](WavLayout& s) { s.Before = std::move(chunks); });
 }
 
 // One header variant: its bytes, whether it opens, and what it gives.
@@ -114,10 +114,11 @@ std::vector<HeaderCase> HeaderCases() {
     const test::Samples ten = test::Ramp(10);
     std::vector<HeaderCase> cases;
     cases.push_back({"standard", test::WavBytes(ten), true, 44, 10});
-    cases.push_back({"48 kHz", test::WavBytes(ten, Spec([](WavSpec& s) { s.Rate = 48000; })), true, 44, 10});
     cases.push_back(
-        {"format chunk of 18", test::WavBytes(ten, Spec([](WavSpec& s) { s.FmtExtra = 2; })), true, 46, 10});
-    cases.push_back({"LIST chunk", test::WavBytes(ten, Spec([](WavSpec& s) {
+        {"48 kHz", test::WavBytes(ten, Layout([](WavLayout& s) { s.Rate = 48000; })), true, 44, 10});
+    cases.push_back({"format chunk of 18", test::WavBytes(ten, Layout([](WavLayout& s) { s.FmtExtra = 2; })),
+                     true, 46, 10});
+    cases.push_back({"LIST chunk", test::WavBytes(ten, Layout([](WavLayout& s) {
                                                       s.Before = {{"LIST", std::vector<uint8_t>(26)}};
                                                   })),
                      true, 78, 10,
@@ -141,19 +142,20 @@ std::vector<HeaderCase> HeaderCases() {
              "Unrecognised chunks (type(s): " + listed + ", ...) in WAV header have been ignored"});
     }
     cases.push_back({"length not a multiple of 4",
-                     test::WavBytes(ten, Spec([](WavSpec& s) { s.DataLengthOverride = 10; })), true, 44, 2});
+                     test::WavBytes(ten, Layout([](WavLayout& s) { s.DataLengthOverride = 10; })), true, 44,
+                     2});
     cases.push_back({"one sample", test::WavBytes(test::Ramp(1)), true, 44, 1});
     cases.push_back({"data beyond the file",
-                     test::WavBytes(ten, Spec([](WavSpec& s) { s.DataLengthOverride = 4000; })), true, 44,
+                     test::WavBytes(ten, Layout([](WavLayout& s) { s.DataLengthOverride = 4000; })), true, 44,
                      1000});
     cases.push_back({"data length near 2^32",
-                     test::WavBytes(ten, Spec([](WavSpec& s) { s.DataLengthOverride = 0xFFFFFFFF; })), true,
-                     44, 0x3FFFFFFF});
+                     test::WavBytes(ten, Layout([](WavLayout& s) { s.DataLengthOverride = 0xFFFFFFFF; })),
+                     true, 44, 0x3FFFFFFF});
     cases.push_back({"no samples", test::WavBytes({}), false});
-    cases.push_back({"mono", test::WavBytes(ten, Spec([](WavSpec& s) { s.Channels = 1; })), false});
-    cases.push_back({"8 bit", test::WavBytes(ten, Spec([](WavSpec& s) { s.Bits = 8; })), false});
-    cases.push_back({"22050 Hz", test::WavBytes(ten, Spec([](WavSpec& s) { s.Rate = 22050; })), false});
-    cases.push_back({"not PCM", test::WavBytes(ten, Spec([](WavSpec& s) { s.Format = 3; })), false});
+    cases.push_back({"mono", test::WavBytes(ten, Layout([](WavLayout& s) { s.Channels = 1; })), false});
+    cases.push_back({"8 bit", test::WavBytes(ten, Layout([](WavLayout& s) { s.Bits = 8; })), false});
+    cases.push_back({"22050 Hz", test::WavBytes(ten, Layout([](WavLayout& s) { s.Rate = 22050; })), false});
+    cases.push_back({"not PCM", test::WavBytes(ten, Layout([](WavLayout& s) { s.Format = 3; })), false});
     {
         auto b = test::WavBytes(ten);
         b.resize(36);
@@ -230,7 +232,7 @@ TEST_F(WaveFileTest, HeaderTable) {
 
 TEST_F(WaveFileTest, RejectedFileNamesTheAcceptedFormats) {
     const std::string path = dir / "mono.wav";
-    test::WriteWav(path, test::Ramp(10), Spec([](WavSpec& s) {
+    test::WriteWav(path, test::Ramp(10), Layout([](WavLayout& s) {
                        s.Rate = 48000;
                        s.Channels = 1;
                    }));
@@ -244,7 +246,7 @@ TEST_F(WaveFileTest, RejectedFileNamesTheAcceptedFormats) {
 
 TEST_F(WaveFileTest, OrdinaryOpenAdoptsTheRate) {
     const std::string path = dir / "a.wav";
-    test::WriteWav(path, test::Ramp(10), Spec([](WavSpec& s) { s.Rate = 48000; }));
+    test::WriteWav(path, test::Ramp(10), Layout([](WavLayout& s) { s.Rate = 48000; }));
     WaveFile w;
     ASSERT_TRUE(w.Open(path, false, 0));
     EXPECT_EQ(Prog.SampleRate, 48000);
@@ -254,7 +256,7 @@ TEST_F(WaveFileTest, OrdinaryOpenAdoptsTheRate) {
 
 TEST_F(WaveFileTest, MatchRateRejectsAnotherRate) {
     const std::string path = dir / "a.wav";
-    test::WriteWav(path, test::Ramp(10), Spec([](WavSpec& s) { s.Rate = 44100; }));
+    test::WriteWav(path, test::Ramp(10), Layout([](WavLayout& s) { s.Rate = 44100; }));
     Prog.AdoptRate(48000);
     WaveFile w;
     EXPECT_FALSE(w.Open(path, true, 0));
@@ -262,10 +264,10 @@ TEST_F(WaveFileTest, MatchRateRejectsAnotherRate) {
     EXPECT_EQ(Prog.SampleRate, 48000);
 
     Prog.AdoptRate(44100);
-    test::WriteWav(path, test::Ramp(10), Spec([](WavSpec& s) { s.Rate = 48000; }));
+    test::WriteWav(path, test::Ramp(10), Layout([](WavLayout& s) { s.Rate = 48000; }));
     EXPECT_FALSE(w.Open(path, true, 0));
     EXPECT_EQ(ui.LastMessage(), path + " is not a 44.1kHz 16bit stereo WAV file");
-    test::WriteWav(path, test::Ramp(10), Spec([](WavSpec& s) { s.Rate = 44100; }));
+    test::WriteWav(path, test::Ramp(10), Layout([](WavLayout& s) { s.Rate = 44100; }));
     EXPECT_TRUE(w.Open(path, true, 0));
     EXPECT_EQ(Prog.SampleRate, 44100);
 }
@@ -282,7 +284,7 @@ TEST_F(WaveFileTest, InitialSecondsSetThePage) {
 
 // Samples the file does not hold read as silence, never as stale buffer contents.
 TEST_F(WaveFileTest, BytesOutsideTheFileReadAsZero) {
-    MemoryStream s(test::WavBytes(test::Ramp(10), Spec([](WavSpec& s) { s.DataLengthOverride = 400; })));
+    MemoryStream s(test::WavBytes(test::Ramp(10), Layout([](WavLayout& s) { s.DataLengthOverride = 400; })));
     WaveFile w;
     ASSERT_TRUE(w.ParseHeader(s, false));
     std::vector<int16_t> buf(2 * BlockSamples, 777);
@@ -389,7 +391,7 @@ TEST_F(WaveFileTest, CompatCacheFollowsTheStep) {
 TEST_F(WaveFileTest, SamplesBeyondTwoGigabytesReadCorrectly) {
     const int32_t n = 700'000'000;
     const std::string path = dir / "big.wav";
-    auto header = test::WavBytes({}, Spec([](WavSpec& s) { s.DataLengthOverride = 4ll * n; }));
+    auto header = test::WavBytes({}, Layout([](WavLayout& s) { s.DataLengthOverride = 4ll * n; }));
     test::WriteFile(path, header);
     {
         auto s = FileStream::Open(path, OpenMode::ReadWrite);

@@ -36,9 +36,9 @@ protected:
         Config = Settings{};
     }
     // A document of n ramp samples.
-    void OpenDocument(int n, const test::WavSpec& spec = {}) {
+    void OpenDocument(int n, const test::WavLayout& layout = {}) {
         path = dir / "doc.wav";
-        test::WriteWav(path, test::Ramp(n), spec);
+        test::WriteWav(path, test::Ramp(n), layout);
         ASSERT_TRUE(wave.Open(path, false, 0));
         ui.Messages.clear();
     }
@@ -180,15 +180,15 @@ TEST_F(WritersTest, SectionThatFailsOrIsCancelledLeavesNoFile) {
 }
 
 TEST_F(WritersTest, SpuriousBytesAreFoundAndCut) {
-    test::WavSpec spec;
-    spec.Trailer = {'a', 0x01, 0xFF};
-    OpenDocument(100, spec);
+    test::WavLayout layout;
+    layout.Trailer = {'a', 0x01, 0xFF};
+    OpenDocument(100, layout);
     const uint32_t r = 100 * 4 + 44 - 8;
     std::optional<SpuriousBytes> extra = FindSpuriousBytes(wave);
     ASSERT_TRUE(extra);
     EXPECT_EQ(extra->Expected, r);
     EXPECT_EQ(extra->Count, 3u);
-    EXPECT_EQ(extra->First, spec.Trailer);
+    EXPECT_EQ(extra->First, layout.Trailer);
 
     ASSERT_TRUE(RemoveSpuriousBytes(wave, *extra));
     const auto b = test::ReadFile(path);
@@ -199,9 +199,9 @@ TEST_F(WritersTest, SpuriousBytesAreFoundAndCut) {
 }
 
 TEST_F(WritersTest, OnlyTheFirst255SpuriousBytesAreShown) {
-    test::WavSpec spec;
-    spec.Trailer.assign(1000, 'x');
-    OpenDocument(10, spec);
+    test::WavLayout layout;
+    layout.Trailer.assign(1000, 'x');
+    OpenDocument(10, layout);
     std::optional<SpuriousBytes> extra = FindSpuriousBytes(wave);
     ASSERT_TRUE(extra);
     EXPECT_EQ(extra->Count, 1000u);
@@ -209,10 +209,10 @@ TEST_F(WritersTest, OnlyTheFirst255SpuriousBytesAreShown) {
 }
 
 TEST_F(WritersTest, DataLengthWithAPartSampleEndsAtTheLastWholeSample) {
-    test::WavSpec spec;
-    spec.DataLengthOverride = 402; // two bytes of a part sample, then the trailer
-    spec.Trailer = {1, 2, 3, 4, 5, 6};
-    OpenDocument(100, spec);
+    test::WavLayout layout;
+    layout.DataLengthOverride = 402; // two bytes of a part sample, then the trailer
+    layout.Trailer = {1, 2, 3, 4, 5, 6};
+    OpenDocument(100, layout);
     std::optional<SpuriousBytes> extra = FindSpuriousBytes(wave);
     ASSERT_TRUE(extra);
     EXPECT_EQ(extra->Count, 6u);
@@ -225,10 +225,10 @@ TEST_F(WritersTest, DataLengthWithAPartSampleEndsAtTheLastWholeSample) {
 }
 
 TEST_F(WritersTest, DataLengthNear4GiBLeavesNoSpuriousBytes) {
-    test::WavSpec spec;
-    spec.DataLengthOverride = 0xFFFFFFFC; // the samples would end past what a RIFF length can say
-    spec.Trailer = {1, 2, 3};
-    OpenDocument(100, spec);
+    test::WavLayout layout;
+    layout.DataLengthOverride = 0xFFFFFFFC; // the samples would end past what a RIFF length can say
+    layout.Trailer = {1, 2, 3};
+    OpenDocument(100, layout);
     EXPECT_FALSE(FindSpuriousBytes(wave));
 }
 

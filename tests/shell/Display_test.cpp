@@ -356,9 +356,9 @@ TEST_F(DisplayTest, TheReadBeforeAPaintGoesOnUntilThePageStandsStill) {
 // An hour of silence in a sparse file, shown whole.
 void OpenHour(Editor& editor, const std::string& path) {
     const int64_t samples = int64_t{3600} * 44100;
-    test::WavSpec spec;
-    spec.DataLengthOverride = samples * 4;
-    test::WriteWav(path, {}, spec);
+    test::WavLayout layout;
+    layout.DataLengthOverride = samples * 4;
+    test::WriteWav(path, {}, layout);
     std::filesystem::resize_file(path, 44 + samples * 4); // no disk space used
     ASSERT_TRUE(editor.OpenWaveFile(path));
     editor.CurrentWave->ShowEntireFile();

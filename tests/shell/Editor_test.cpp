@@ -38,9 +38,9 @@ protected:
         Config = Settings();
     }
     std::string Wav(const std::string& name, uint32_t rate = 44100) {
-        test::WavSpec spec;
-        spec.Rate = rate;
-        test::WriteWav(dir / name, test::Ramp(1000), spec);
+        test::WavLayout layout;
+        layout.Rate = rate;
+        test::WriteWav(dir / name, test::Ramp(1000), layout);
         return dir / name;
     }
     // Opens a file and makes one recorded edit.

@@ -225,16 +225,16 @@ TEST_F(FileCommandsTest, SaveSelectedNeedsASelectionAndANewName) {
 }
 
 TEST_F(FileCommandsTest, TruncateRemovesThreeSpuriousBytes) {
-    test::WavSpec spec;
-    spec.Trailer = {'L', 'I', 'S'};
-    test::WriteWav(path, test::Ramp(3000), spec);
+    test::WavLayout layout;
+    layout.Trailer = {'L', 'I', 'S'};
+    test::WriteWav(path, test::Ramp(3000), layout);
     const uint32_t r = 3000 * 4 + 44 - 8;
 
     editor.RemoveThem = false;
     editor.TruncateExtraData1Click();
     ASSERT_EQ(editor.Truncations.size(), 1u);
     EXPECT_EQ(editor.Truncations[0].first, 3u);
-    EXPECT_EQ(editor.Truncations[0].second, spec.Trailer);
+    EXPECT_EQ(editor.Truncations[0].second, layout.Trailer);
     EXPECT_EQ(test::ReadFile(path).size(), r + 11);
     EXPECT_TRUE(ui.Messages.empty());
 

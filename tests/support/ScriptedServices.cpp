@@ -16,8 +16,8 @@ void ScriptedServices::ProcessMessages() {
     if (CancelAfterSteps >= 0 && ++steps_ > CancelAfterSteps) Prog.CancelFlag = false;
 }
 
-std::optional<std::string> ScriptedServices::NextFile(const FileDialogSpec& spec) {
-    Dialogs.push_back(spec);
+std::optional<std::string> ScriptedServices::NextFile(const FileDialogSetup& setup) {
+    Dialogs.push_back(setup);
     if (FileNames.empty()) return std::nullopt;
     auto f = FileNames.front();
     FileNames.pop_front();

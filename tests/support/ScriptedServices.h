@@ -22,9 +22,9 @@ public:
     std::vector<int> Percents;
     int Beeps = 0;
     int Invalidations = 0;
-    std::deque<Answer> Answers;                // next answers; Cancel when empty
+    std::deque<Answer> Answers;                       // next answers; Cancel when empty
     std::deque<std::optional<std::string>> FileNames; // next file-dialog results; none when empty
-    std::vector<FileDialogSpec> Dialogs;
+    std::vector<FileDialogSetup> Dialogs;
     int CancelAfterSteps = -1; // clear CancelFlag after this many progress steps (-1 = never)
     std::vector<std::string> HelpTopics;
 
@@ -40,14 +40,18 @@ public:
     void Beep() override { ++Beeps; }
     void SetCursor(CursorKind) override {}
     void Invalidate() override { ++Invalidations; }
-    std::optional<std::string> AskOpenFileName(const FileDialogSpec& spec) override { return NextFile(spec); }
-    std::optional<std::string> AskSaveFileName(const FileDialogSpec& spec) override { return NextFile(spec); }
+    std::optional<std::string> AskOpenFileName(const FileDialogSetup& setup) override {
+        return NextFile(setup);
+    }
+    std::optional<std::string> AskSaveFileName(const FileDialogSetup& setup) override {
+        return NextFile(setup);
+    }
     void ShowHelp(const std::string& topic) override { HelpTopics.push_back(topic); }
 
     std::string LastMessage() const { return Messages.empty() ? std::string() : Messages.back().Text; }
 
 private:
-    std::optional<std::string> NextFile(const FileDialogSpec& spec);
+    std::optional<std::string> NextFile(const FileDialogSetup& setup);
     int steps_ = 0;
 };
 

@@ -17,34 +17,35 @@ void Put16(std::vector<uint8_t>& b, uint16_t v) {
     b.push_back(static_cast<uint8_t>(v >> 8));
 }
 void PutId(std::vector<uint8_t>& b, const std::string& id) {
-    for (int i = 0; i < 4; ++i) b.push_back(i < static_cast<int>(id.size()) ? static_cast<uint8_t>(id[i]) : ' ');
+    for (int i = 0; i < 4; ++i)
+        b.push_back(i < static_cast<int>(id.size()) ? static_cast<uint8_t>(id[i]) : ' ');
 }
 } // namespace
 
-std::vector<uint8_t> WavBytes(const Samples& s, const WavSpec& spec) {
+std::vector<uint8_t> WavBytes(const Samples& s, const WavLayout& layout) {
     std::vector<uint8_t> b;
     PutId(b, "RIFF");
     Put32(b, 0); // patched below
     PutId(b, "WAVE");
     PutId(b, "fmt ");
-    Put32(b, 16 + spec.FmtExtra);
-    Put16(b, spec.Format);
-    Put16(b, spec.Channels);
-    Put32(b, spec.Rate);
-    Put32(b, spec.Rate * spec.Channels * spec.Bits / 8);
-    Put16(b, static_cast<uint16_t>(spec.Channels * spec.Bits / 8));
-    Put16(b, spec.Bits);
-    b.insert(b.end(), spec.FmtExtra, 0);
-    for (const Chunk& c : spec.Before) {
+    Put32(b, 16 + layout.FmtExtra);
+    Put16(b, layout.Format);
+    Put16(b, layout.Channels);
+    Put32(b, layout.Rate);
+    Put32(b, layout.Rate * layout.Channels * layout.Bits / 8);
+    Put16(b, static_cast<uint16_t>(layout.Channels * layout.Bits / 8));
+    Put16(b, layout.Bits);
+    b.insert(b.end(), layout.FmtExtra, 0);
+    for (const Chunk& c : layout.Before) {
         PutId(b, c.Id);
         Put32(b, static_cast<uint32_t>(c.Body.size()));
         b.insert(b.end(), c.Body.begin(), c.Body.end());
     }
     PutId(b, "data");
     const uint32_t dataBytes = static_cast<uint32_t>(s.size() * 2);
-    Put32(b, spec.DataLengthOverride >= 0 ? static_cast<uint32_t>(spec.DataLengthOverride) : dataBytes);
+    Put32(b, layout.DataLengthOverride >= 0 ? static_cast<uint32_t>(layout.DataLengthOverride) : dataBytes);
     for (int16_t v : s) Put16(b, static_cast<uint16_t>(v));
-    b.insert(b.end(), spec.Trailer.begin(), spec.Trailer.end());
+    b.insert(b.end(), layout.Trailer.begin(), layout.Trailer.end());
     const uint32_t riff = static_cast<uint32_t>(b.size() - 8);
     for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
     return b;
@@ -61,10 +62,13 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-void WriteWav(const std::string& path, const Samples& s, const WavSpec& spec) { WriteFile(path, WavBytes(s, spec)); }
+void WriteWav(const std::string& path, const Samples& s, const WavLayout& layout) {
+    WriteFile(path, WavBytes(s, layout));
+}
 
 Samples Ramp(int n) {
-    return MakeSamples(n, [](int i) { return i % 30000; }, [](int i) { return -(i % 30000); });
+    return MakeSamples(
+        n, [](int i) { return i % 30000; }, [](int i) { return -(i % 30000); });
 }
 
 TempDir::TempDir() {

@@ -14,24 +14,24 @@ struct Chunk {
     std::vector<uint8_t> Body;
 };
 
-struct WavSpec {
+struct WavLayout {
     uint32_t Rate = 44100;
     uint16_t Channels = 2;
     uint16_t Bits = 16;
     uint16_t Format = 1;
-    uint32_t FmtExtra = 0;                 // bytes beyond the 16 fixed ones of the format chunk
-    std::vector<Chunk> Before;             // chunks between "fmt " and "data"
-    std::vector<uint8_t> Trailer;          // bytes after the data chunk
-    int64_t DataLengthOverride = -1;       // a stored data length other than the true one
+    uint32_t FmtExtra = 0;           // bytes beyond the 16 fixed ones of the format chunk
+    std::vector<Chunk> Before;       // chunks between "fmt " and "data"
+    std::vector<uint8_t> Trailer;    // bytes after the data chunk
+    int64_t DataLengthOverride = -1; // a stored data length other than the true one
 };
 
 // Interleaved left/right samples.
 using Samples = std::vector<int16_t>;
 
-std::vector<uint8_t> WavBytes(const Samples& interleaved, const WavSpec& spec = {});
+std::vector<uint8_t> WavBytes(const Samples& interleaved, const WavLayout& layout = {});
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
-void WriteWav(const std::string& path, const Samples& interleaved, const WavSpec& spec = {});
+void WriteWav(const std::string& path, const Samples& interleaved, const WavLayout& layout = {});
 
 // n stereo samples: left = f(i), right = g(i).
 template <class F, class G> Samples MakeSamples(int n, F f, G g) {
