@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/Settings.h"
+
 #include "audio/FileDevice.h"
 #include "audio/NullDevice.h"
 #include "audio/PortAudioDevice.h"
@@ -12,10 +14,14 @@ namespace {
 
 std::unique_ptr<WaveDevice> installed;
 
+// The environment variable (tests) wins over the `audio` setting; a choice
+// that names no back-end falls back to the sound cards.
 std::unique_ptr<WaveDevice> DefaultAudio() {
     std::string error;
     if (const char* choice = std::getenv("VORNEL_AUDIO"); choice && *choice)
         if (auto device = MakeAudio(choice, error)) return device;
+    if (!Config.audio.empty())
+        if (auto device = MakeAudio(Config.audio, error)) return device;
     return MakeAudio("portaudio", error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The back-end the program plays and records through. It is chosen once, at
-// first use, from the environment variable VORNEL_AUDIO, else the sound card:
+// first use, from the environment variable VORNEL_AUDIO, else the setting
+// `audio` (VORNEL.DAT, [Options]), else the sound cards:
 //   "portaudio"                      the sound cards (the default when built in)
 //   "null"                           no sound devices at all
 //   "file:OUT.wav[;in=IN.wav][;fast]" the file device: output appended to

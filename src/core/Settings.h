@@ -9,8 +9,20 @@ namespace vornel {
 
 // Colours are 24-bit RGB packed as 0x00BBGGRR.
 enum ColourIndex {
-    ColMainBack, ColRedrawBack, ColAxes, ColNormal, ColRedraw, ColClick, ColCue,
-    ColMarker, ColCompat, ColOverlay, ColDeletion, ColInsertion, ColStartSel, ColEndSel,
+    ColMainBack,
+    ColRedrawBack,
+    ColAxes,
+    ColNormal,
+    ColRedraw,
+    ColClick,
+    ColCue,
+    ColMarker,
+    ColCompat,
+    ColOverlay,
+    ColDeletion,
+    ColInsertion,
+    ColStartSel,
+    ColEndSel,
     ColourCount
 };
 
@@ -46,6 +58,9 @@ struct Settings {
     int32_t recplaybuffs = 4;
     int32_t recplaybps = 10;
     int32_t safetymargin = 200;
+    // The sound back-end: "portaudio" (the sound cards), "null" (none) or
+    // "file:OUT.wav[;in=IN.wav][;fast]" (a WAV file stands in for the card).
+    std::string audio = "portaudio";
 
     // [Colours]
     std::array<uint32_t, ColourCount> colours = DefaultColours();

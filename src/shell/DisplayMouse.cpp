@@ -30,7 +30,7 @@ void Editor::FormMouseDown(MouseButton button, bool ctrl, int32_t x, int32_t y) 
     if (button == MouseButton::Left) {
         if (ctrl) {
             Markers.push_back(w.XToSample(x));
-            std::sort(Markers.begin(), Markers.end());
+            SortMarkers();
         } else {
             w.SetSelStartX(x);
         }

@@ -197,6 +197,10 @@ void Editor::AddRecentFile(const std::string& path) {
     RecentFilesChanged();
 }
 
+void Editor::SortMarkers() {
+    std::stable_sort(Markers.begin(), Markers.end());
+}
+
 void Editor::Contents1Click() {
     UI().ShowHelp("Contents");
 }

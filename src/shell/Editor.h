@@ -63,6 +63,8 @@ public:
     bool VerifyDirectOverwrite(bool wholeFile);
     void AddRecentFile(const std::string& path);
     bool HasDocument() const { return CurrentWave != nullptr; }
+    // Puts Markers in ascending order; equal positions keep their order.
+    void SortMarkers();
 
     void Exit1Click() { CloseWindow(); }
     void Contents1Click();

@@ -28,8 +28,8 @@ public:
     void StopPlaybackTimer() override { e_.StopPlaybackTimer(); }
     void SetPlayPosition(int32_t sample) override { e_.PlayPosition = sample; }
     void SetSkippedDeletions(const std::vector<Deletion>* marks) override { e_.SkippedDeletions = marks; }
-    // Markers dropped while playing were appended; equal positions keep their order.
-    void SortMarkers() override { std::stable_sort(e_.Markers.begin(), e_.Markers.end()); }
+    // Markers dropped while playing were appended.
+    void SortMarkers() override { e_.SortMarkers(); }
 
 private:
     Editor& e_;

@@ -138,6 +138,7 @@ void ReadOptionsFrom(const IniText& ini, Settings& s) {
     s.recplaybuffs = ReadOneOf(ini, "recplaybuffs", d.recplaybuffs, {2, 4, 8, 16});
     s.recplaybps = ReadOneOf(ini, "recplaybps", d.recplaybps, {1, 2, 5, 10, 20});
     s.safetymargin = ReadWithin(ini, "Options", "safetymargin", d.safetymargin, 0, Int32Max);
+    s.audio = ini.ReadString("Options", "audio", d.audio);
 
     for (int i = 0; i < ColourCount; ++i) {
         const auto def = static_cast<int32_t>(d.colours[i]);
@@ -180,6 +181,7 @@ void WriteOptionsTo(IniText& ini, const Settings& s) {
     num("recplaybuffs", s.recplaybuffs);
     num("recplaybps", s.recplaybps);
     num("safetymargin", s.safetymargin);
+    ini.WriteString("Options", "audio", s.audio);
 
     ini.EraseSection("Colours");
     for (int i = 0; i < ColourCount; ++i) ini.WriteInteger("Colours", ColourNames[i].Key, s.colours[i]);

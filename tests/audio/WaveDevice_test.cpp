@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "audio/NullDevice.h"
 #include "audio/SpscQueue.h"
 #include "core/Globals.h"
+#include "core/Settings.h"
 #include "support/ScriptedServices.h"
 #include "support/WavFixture.h"
 
@@ -223,6 +225,27 @@ TEST(WaveDevice, ChoiceTextsNameTheBackEnd) {
     EXPECT_EQ(error, "unknown file device option \"loud\"");
     EXPECT_FALSE(MakeAudio("speakers", error));
     EXPECT_EQ(error, "unknown audio device \"speakers\"");
+}
+
+TEST(WaveDevice, TheAudioSettingChoosesTheBackEndUnlessTheEnvironmentDoes) {
+    const char* env = std::getenv("VORNEL_AUDIO");
+    const std::string saved = env ? env : "";
+    const std::string savedSetting = Config.audio;
+    ::unsetenv("VORNEL_AUDIO");
+    Config.audio = "file:/tmp/vornel-unused.wav;in=/tmp/vornel-unused-in.wav";
+    InstallAudio(nullptr);
+    EXPECT_EQ(Audio().InNumDevs(), 1); // the file device
+
+    ::setenv("VORNEL_AUDIO", "null", 1);
+    InstallAudio(nullptr);
+    EXPECT_EQ(Audio().InNumDevs(), 0);
+
+    Config.audio = savedSetting;
+    if (env)
+        ::setenv("VORNEL_AUDIO", saved.c_str(), 1);
+    else
+        ::unsetenv("VORNEL_AUDIO");
+    InstallAudio(nullptr);
 }
 
 TEST(SpscQueue, HandsItemsOverInOrderBetweenTwoThreads) {
