@@ -10,15 +10,11 @@
 #include <QVBoxLayout>
 
 #include "core/Services.h"
+#include "core/dialogs/Widgets.h"
 
 namespace vornel {
 
 namespace {
-
-template <class W> W* Named(W* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 // Lists the suitable devices by name and notes their numbers; selects the
 // first, then the one numbered `chosen` if it is listed. An empty list shows

@@ -8,27 +8,19 @@
 #include <QVBoxLayout>
 
 #include "core/dialogs/Dlgbuttons.h"
+#include "core/dialogs/Widgets.h"
 
 namespace vornel {
-
-namespace {
-QRadioButton* Radio(const char* name, const char* caption, QWidget* parent) {
-    auto* radio = new QRadioButton(caption, parent);
-    radio->setObjectName(name);
-    return radio;
-}
-} // namespace
 
 TGotoTimeDlg::TGotoTimeDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("TGotoTimeDlg");
     setWindowTitle("Goto Time");
 
-    time = new QLineEdit(this);
-    time->setObjectName("time");
+    time = Named(new QLineEdit(this), "time");
     auto* marks = new QGroupBox("Selection Marks", this);
-    setstart = Radio("setstart", "Set Start Mark", marks);
-    setend = Radio("setend", "Set End Mark", marks);
-    setnone = Radio("setnone", "Do Not Set Mark", marks);
+    setstart = Named(new QRadioButton("Set Start Mark", marks), "setstart");
+    setend = Named(new QRadioButton("Set End Mark", marks), "setend");
+    setnone = Named(new QRadioButton("Do Not Set Mark", marks), "setnone");
     setstart->setChecked(true);
     auto* markLayout = new QVBoxLayout(marks);
     markLayout->addWidget(setstart);

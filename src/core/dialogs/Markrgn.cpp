@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/dialogs/Dlgbuttons.h"
+#include "core/dialogs/Widgets.h"
 
 namespace vornel {
 
@@ -15,18 +16,13 @@ Tmarkrgndlg::Tmarkrgndlg(QWidget* parent) : QDialog(parent) {
     setObjectName("Tmarkrgndlg");
     setWindowTitle("Mark Region");
 
-    starttime = new QLineEdit(this);
-    starttime->setObjectName("starttime");
-    endtime = new QLineEdit(this);
-    endtime->setObjectName("endtime");
+    starttime = Named(new QLineEdit(this), "starttime");
+    endtime = Named(new QLineEdit(this), "endtime");
 
-    marktype = new QGroupBox(this);
-    marktype->setObjectName("marktype");
-    bytime = new QRadioButton("Mark by Time", marktype);
-    bytime->setObjectName("bytime");
+    marktype = Named(new QGroupBox(this), "marktype");
+    bytime = Named(new QRadioButton("Mark by Time", marktype), "bytime");
     bytime->setChecked(true);
-    bysample = new QRadioButton("Mark by Sample#", marktype);
-    bysample->setObjectName("bysample");
+    bysample = Named(new QRadioButton("Mark by Sample#", marktype), "bysample");
     auto* types = new QVBoxLayout(marktype);
     types->addWidget(bytime);
     types->addWidget(bysample);

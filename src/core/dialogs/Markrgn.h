@@ -2,7 +2,6 @@
 // "Mark Region": start and end of a selection, as times or as sample numbers.
 #include <QDialog>
 
-class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;

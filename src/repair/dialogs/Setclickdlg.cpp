@@ -17,16 +17,12 @@
 #include <cmath>
 
 #include "core/Services.h"
+#include "core/dialogs/Widgets.h"
 #include "repair/dialogs/Fndrslt.h"
 
 namespace vornel {
 
 namespace {
-
-template <class T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 // A small picture of a click shape: time runs left to right, the dashed line is the signal's level.
 QPixmap ShapePicture(int shape) {

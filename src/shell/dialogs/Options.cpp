@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "core/Services.h"
+#include "core/dialogs/Widgets.h"
 #include "shell/Commands.h"
 #include "shell/Editor.h"
 #include "shell/Setstore.h"
@@ -28,11 +29,6 @@ namespace {
 enum Tab { FilesPage, PlayPage, AppearancePage, ColoursPage, ShortcutsPage };
 const char* const HelpTopics[] = {"Opt_Files_Tab", "Opt_Play_Record_Tab", "Opt_Appearance_Tab",
                                   "Opt_Colours_Tab", "Opt_Menu_shortcuts_Tab"};
-
-template <class T> T* Named(T* widget, const char* name) {
-    widget->setObjectName(name);
-    return widget;
-}
 
 QLineEdit* Edit(const char* name, const QString& text, QWidget* parent) {
     return Named(new QLineEdit(text, parent), name);
