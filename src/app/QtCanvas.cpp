@@ -16,15 +16,6 @@ QString FontFamily(const std::string& name) {
 }
 } // namespace
 
-QColor ToQColor(uint32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-uint32_t FromQColor(const QColor& colour) {
-    return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
-           static_cast<uint32_t>(colour.blue()) << 16;
-}
-
 QtCanvas::QtCanvas(QPainter& painter, const Rect& update, uint32_t background, uint32_t buttonFace)
     : painter_(painter), update_(update), fill_(background), buttonFace_(buttonFace) {
     painter_.setRenderHint(QPainter::Antialiasing, false);

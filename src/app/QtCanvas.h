@@ -5,12 +5,10 @@
 // to their metric-compatible Liberation fonts.
 #include <QPainter>
 
+#include "core/dialogs/Widgets.h"
 #include "shell/Canvas.h"
 
 namespace vornel {
-
-QColor ToQColor(uint32_t bgr);
-uint32_t FromQColor(const QColor& colour);
 
 class QtCanvas : public Canvas {
 public:

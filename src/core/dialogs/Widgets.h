@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers the dialogs and the main window share.
+#include <QColor>
+#include <cstdint>
 
 namespace vornel {
 
@@ -7,6 +9,16 @@ namespace vornel {
 template <class T> T* Named(T* widget, const char* name) {
     widget->setObjectName(name);
     return widget;
+}
+
+// Colours in the settings' 0x00BBGGRR form and back.
+inline QColor ToQColor(uint32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+inline uint32_t FromQColor(const QColor& colour) {
+    return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
+           static_cast<uint32_t>(colour.blue()) << 16;
 }
 
 } // namespace vornel

@@ -40,14 +40,6 @@ QCheckBox* CheckBox(const char* name, const char* caption, bool checked, QWidget
     return box;
 }
 
-QColor ToQColor(uint32_t bgr) {
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-uint32_t FromQColor(const QColor& c) {
-    return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
-           static_cast<uint32_t>(c.blue()) << 16;
-}
-
 constexpr long long Int16Max = std::numeric_limits<int16_t>::max();
 constexpr long long Int32Max = std::numeric_limits<int32_t>::max();
 
