@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,6 +14,8 @@
 #include "repair/FindClicks.h"
 #include "repair/Repair.h"
 #include "support/WavFixture.h"
+
+#include "BenchTimes.h"
 
 namespace vornel {
 namespace {
@@ -101,31 +102,15 @@ BENCHMARK(SequentialRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FindAllClicks)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RemoveAllClicksAndSave)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Prints the console report, then Find All Clicks' time over the plain read's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (times_.count("SequentialRead") && times_.count("FindAllClicks") && times_["SequentialRead"] > 0)
-            std::printf("Find All Clicks / sequential read of %d minutes: %.2fx (goal: at most 3x)\n",
-                        Minutes, times_["FindAllClicks"] / times_["SequentialRead"]);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 } // namespace vornel
 
+// Find All Clicks' time over the plain read's.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    vornel::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    return vornel::RunBenchmarks(argc, argv, [](const vornel::BenchTimes& times) {
+        const auto read = times.find("SequentialRead"), find = times.find("FindAllClicks");
+        if (read == times.end() || find == times.end() || read->second.at("") <= 0) return;
+        std::printf("Find All Clicks / sequential read of %d minutes: %.2fx (goal: at most 3x)\n",
+                    vornel::Minutes, find->second.at("") / read->second.at(""));
+    });
 }

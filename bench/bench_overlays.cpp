@@ -15,6 +15,8 @@
 #include "core/Wavefl.h"
 #include "support/WavFixture.h"
 
+#include "BenchTimes.h"
+
 namespace vornel {
 namespace {
 
@@ -125,36 +127,17 @@ BENCHMARK(ReadSampleAll)->Arg(0)->Arg(100'000);
 BENCHMARK(Lookup)->Arg(0)->Arg(100'000);
 BENCHMARK(LookupRun)->Arg(0)->Arg(100'000);
 
-// Prints the console report, then for each benchmark the time with overlays
-// divided by the time without.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            const bool mean = r.run_type == Run::RT_Aggregate && r.aggregate_name == "mean";
-            if (r.run_type == Run::RT_Aggregate && !mean) continue;
-            auto& times = r.run_name.args == "0" ? bare_ : loaded_;
-            times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        for (const auto& [name, t] : loaded_)
-            if (bare_.count(name) && bare_[name] > 0)
-                std::printf("%-16s 100,000 overlays / none: %.2fx\n", name.c_str(), t / bare_[name]);
-    }
-
-private:
-    std::map<std::string, double> bare_, loaded_;
-};
-
 } // namespace
 } // namespace vornel
 
+// Each benchmark's time with overlays divided by its time without.
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    vornel::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    return vornel::RunBenchmarks(argc, argv, [](const vornel::BenchTimes& times) {
+        for (const auto& [name, byArgs] : times) {
+            const auto bare = byArgs.find("0"), loaded = byArgs.find("100000");
+            if (bare != byArgs.end() && loaded != byArgs.end() && bare->second > 0)
+                std::printf("%-16s 100,000 overlays / none: %.2fx\n", name.c_str(),
+                            loaded->second / bare->second);
+        }
+    });
 }
