@@ -32,6 +32,7 @@ int Tone(int i, double f) {
     return static_cast<int>(v) + (i % 5000 == 2500 ? 9000 : 0);
 }
 
+// A main window that only keeps the playing and paused states and the declick values.
 class QuietHost : public PlaybackHost {
 public:
     bool playing = false, paused = false;
@@ -42,6 +43,7 @@ public:
     const DeclickParams* Declick() const override { return &params; }
 };
 
+// The recording played, written once.
 struct Setup {
     test::TempDir dir;
     WaveFile wave;

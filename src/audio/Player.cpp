@@ -43,6 +43,7 @@ bool QuietlyUsable(const DeclickParams& p) {
 
 } // namespace
 
+// One buffer of the ring, with its device header and the sample it starts at.
 struct Player::Slot {
     std::unique_ptr<int16_t[]> Block;
     WaveHeader Header;

@@ -63,6 +63,7 @@ public:
     virtual void EqualiseBuffer(int16_t* block, int32_t count) {}
 };
 
+// One run of playback: its ring of buffers, its passes over the range and the end actions.
 class Player {
 public:
     Player(WaveFile& wave, WaveDevice& device, PlaybackHost& host, const PlayArgs& args);

@@ -71,6 +71,7 @@ constexpr uint32_t Format48S16 = 0x00080000;
 
 constexpr size_t DeviceNameLength = 31;
 
+// What a device reports about itself: its name and the formats it takes.
 struct DeviceCaps {
     std::string Name; // at most 31 characters
     uint32_t Formats = 0;

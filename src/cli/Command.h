@@ -17,6 +17,7 @@ constexpr int ExitFailed = 1;        // the work could not be done (message on s
 constexpr int ExitUsage = 2;         // unknown command or flag, bad or missing argument
 constexpr int ExitInterrupted = 130; // stopped by Ctrl+C
 
+// One vornel-cli command: its name, help and the function that runs it.
 struct Command {
     std::string Name;
     std::string Summary;     // one line for `vornel-cli --help`

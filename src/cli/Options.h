@@ -18,6 +18,7 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A flag a command accepts, and whether a value follows it.
 struct Flag {
     std::string Name; // with its dashes, e.g. "--from"
     bool TakesValue = false;
@@ -28,6 +29,7 @@ extern const Flag FromFlag;
 extern const Flag ToFlag;
 extern const Flag YesFlag; // answers Yes (or OK) to every question; without it questions get No (or Cancel)
 
+// One command's parsed command line: its flags and positional arguments.
 class Options {
 public:
     // Splits args into positionals and the given flags; anything starting

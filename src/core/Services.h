@@ -25,6 +25,7 @@ struct FileDialogSetup {
 
 extern const char* const WavFilter; // "WAV Files (*.wav)|*.wav|All Files (*.*)|*.*"
 
+// The interface every message, question, progress display and file dialog goes through.
 class Services {
 public:
     virtual ~Services() = default;

@@ -26,6 +26,7 @@ enum ColourIndex {
     ColourCount
 };
 
+// Every setting by its key, with its default.
 struct Settings {
     // [Options], in the order they are written.
     std::string wavdir;

@@ -17,6 +17,7 @@ struct FileOpenError : std::runtime_error {
     std::string Path;
 };
 
+// A seekable byte stream with 64-bit offsets that every reader and writer works on.
 class Stream {
 public:
     virtual ~Stream() = default;
@@ -37,6 +38,7 @@ enum class OpenMode {
     Create,    // new or emptied file, read and write
 };
 
+// A file on disk, opened without buffering of its own.
 class FileStream : public Stream {
 public:
     // Returns nullptr when the file cannot be opened in that mode.
@@ -58,6 +60,7 @@ private:
     uint64_t pos_ = 0;
 };
 
+// A block of memory read and written as a file (tests, fuzzing).
 class MemoryStream : public Stream {
 public:
     MemoryStream() = default;

@@ -93,22 +93,26 @@ private:
     std::unique_ptr<Index> index_;
 };
 
+// A cue point of the document, perhaps the start of a track.
 struct Cue {
     int32_t Position = 0;
     bool StartsTrack = false;
     bool IndexZero = false;
 };
 
+// A range of samples marked for deletion; playback skips it.
 struct Deletion {
     int32_t Start = 0; // inclusive
     int32_t End = 0;   // inclusive
 };
 
+// Silence to be inserted at a sample.
 struct Insertion {
     int32_t Position = 0; // the silence goes in before this sample
     int32_t Length = 0;
 };
 
+// One page of the view history: the samples it showed.
 struct ViewEntry {
     int32_t First = 0;
     int32_t Last = 0;
@@ -117,6 +121,7 @@ struct ViewEntry {
 // The largest number of samples any caller reads or writes in one block.
 constexpr int32_t BlockSamples = 3000;
 
+// The open document: its header values, page, selection, overlays, caches and marks.
 class WaveFile {
 public:
     std::string FileName;

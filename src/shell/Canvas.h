@@ -7,12 +7,14 @@
 
 namespace vornel {
 
+// A rectangle in client pixels.
 struct Rect {
     int32_t Left = 0, Top = 0, Right = 0, Bottom = 0; // right and bottom exclusive
 };
 
 enum class PenStyle { Solid, Dotted };
 
+// A font by name and size, with its text colour.
 struct Font {
     std::string Name;
     int Points = 8;
@@ -20,6 +22,7 @@ struct Font {
     bool operator==(const Font&) const = default;
 };
 
+// The surface the display draws on; the window and the tests supply one.
 class Canvas {
 public:
     virtual ~Canvas() = default;

@@ -47,6 +47,7 @@ enum class When : uint8_t {
 
 enum class Check : uint8_t { None, Off, On }; // a check item and its start-up state
 
+// One menu item of the command table: where it stands, its shortcut, check, enabling rule and handler.
 struct MenuEntry {
     const char* Menu;     // top-level caption, with "&"
     const char* Name;     // item name; "" for a separator
@@ -59,6 +60,7 @@ struct MenuEntry {
     bool Separator() const { return Caption[0] == '-' && Caption[1] == 0; }
 };
 
+// One button of the button bar and the command or macro it runs.
 struct ButtonEntry {
     int Row; // 1 or 2
     const char* Name;

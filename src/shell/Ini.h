@@ -11,6 +11,7 @@
 
 namespace vornel {
 
+// The sections and keys of INI text held in memory, in file order.
 class IniText {
 public:
     // Text beyond this many bytes is ignored, so a huge or runaway file cannot
@@ -59,6 +60,7 @@ private:
     std::vector<Section> sections_;
 };
 
+// INI text loaded from a file and written back to it atomically.
 class IniFile : public IniText {
 public:
     // Reads the file; a missing or unreadable file reads as empty.

@@ -14,6 +14,7 @@ struct Chunk {
     std::vector<uint8_t> Body;
 };
 
+// How a test WAV file is laid out: its format, extra chunks and any deliberate flaws.
 struct WavLayout {
     uint32_t Rate = 44100;
     uint16_t Channels = 2;
