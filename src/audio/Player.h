@@ -77,7 +77,6 @@ public:
     // Fills block with samples first..last as they are heard: file, overlays,
     // channels, then the preview's processing.
     void FillPlayBuffer(Stream& stream, int16_t* block, int32_t first, int32_t last);
-    int32_t ClickCounter() const { return clicks_; }
     int32_t BufferSamples() const { return bufferSamples_; }
 
 private:
