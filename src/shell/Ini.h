@@ -73,7 +73,7 @@ private:
     std::string path_;
 };
 
-// Parsing helpers shared by the stores.
+// Numbers as the whole text, blanks around them allowed; shared by the stores, dialogs and commands.
 std::optional<long long> ParseInteger(std::string_view text);
 std::optional<double> ParseReal(std::string_view text);
 // A general decimal number of up to 15 significant digits: 1, 2.5, 0.1.

@@ -3,7 +3,6 @@
 // Maximise Amplitude with its Ignore options, the channel edit switches and
 // the vertical scale, vertical offset and file segment bars.
 #include <algorithm>
-#include <charconv>
 #include <optional>
 
 #include "core/Globals.h"
@@ -13,28 +12,16 @@
 #include "repair/Glitch.h"
 #include "shell/Display.h"
 #include "shell/Editor.h"
+#include "shell/Ini.h"
 
 namespace vornel {
 
 namespace {
 
-// A decimal integer as the whole text (blanks around it allowed), else nothing.
-std::optional<int64_t> DecimalInteger(const std::string& text) {
-    const size_t from = text.find_first_not_of(' ');
-    const size_t to = text.find_last_not_of(' ');
-    if (from == std::string::npos) return std::nullopt;
-    int64_t value = 0;
-    const char* begin = text.data() + from + (text[from] == '+' ? 1 : 0);
-    const char* end = text.data() + to + 1;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-
 // A sample number counted from 1, as an index within the file; shows the
 // conversion error when the text is not a number.
 std::optional<int32_t> SampleNumber(const WaveFile& wave, const std::string& text) {
-    const auto number = DecimalInteger(text);
+    const auto number = ParseInteger(text);
     if (!number) {
         ShowMessageText("'" + text + "' is not a valid integer value", MsgKind::Error);
         return std::nullopt;
