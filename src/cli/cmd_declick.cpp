@@ -8,7 +8,6 @@
 #include "cli/cmd_declick_flags.h"
 #include "core/Services.h"
 #include "core/Writers.h"
-#include "repair/FindClicks.h"
 #include "repair/Repair.h"
 
 namespace vornel::cli {
@@ -32,9 +31,7 @@ int RunDeclick(const Options& options) {
     if (!CopyWholeFile(wave.FileName, part, " Writing:"))
         return ConsoleServices::Interrupted() ? ExitInterrupted : ExitFailed;
     wave.FileName = part;
-    std::unique_ptr<GlitchList> clicks;
-    FindClicks(wave, p, clicks, false, false);
-    if (!clicks && wave.SelStart == wave.SelEnd) clicks = std::make_unique<GlitchList>(); // one sample
+    const std::unique_ptr<GlitchList> clicks = FindSelectedClicks(wave, p);
     bool done = clicks && !ConsoleServices::Interrupted();
     if (done) RemoveAllClicks(wave, p, *clicks);
     done = done && !ConsoleServices::Interrupted() && wave.Save() && !ConsoleServices::Interrupted();

@@ -1,5 +1,7 @@
 #include "cli/cmd_declick_flags.h"
 
+#include "core/Services.h"
+#include "repair/FindClicks.h"
 #include "repair/Setclick.h"
 #include "shell/Presetstore.h"
 #include "shell/Setstore.h"
@@ -90,6 +92,15 @@ bool OpenSelected(const Options& options, WaveFile& wave) {
     wave.SelStart = span.First;
     wave.SelEnd = span.Last;
     return true;
+}
+
+std::unique_ptr<GlitchList> FindSelectedClicks(WaveFile& wave, const DeclickParams& p) {
+    std::unique_ptr<GlitchList> clicks;
+    FindClicks(wave, p, clicks, false, false);
+    if (!clicks && wave.SelStart == wave.SelEnd) clicks = std::make_unique<GlitchList>();
+    if (!clicks)
+        ShowMessageText("Failed to open file " + wave.FileName + " for reading and writing", MsgKind::Error);
+    return clicks;
 }
 
 } // namespace vornel::cli

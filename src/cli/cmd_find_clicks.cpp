@@ -6,9 +6,7 @@
 #include "cli/Command.h"
 #include "cli/ConsoleServices.h"
 #include "cli/cmd_declick_flags.h"
-#include "core/Services.h"
 #include "repair/Clickfile.h"
-#include "repair/FindClicks.h"
 
 namespace vornel::cli {
 
@@ -19,13 +17,8 @@ int RunFindClicks(const Options& options) {
     WaveFile wave;
     if (!OpenSelected(options, wave)) return ExitFailed;
     if (!ScanParamsUsable(p)) return ExitFailed;
-    std::unique_ptr<GlitchList> clicks;
-    FindClicks(wave, p, clicks, false, false);
-    if (!clicks && wave.SelStart == wave.SelEnd) clicks = std::make_unique<GlitchList>(); // one sample
-    if (!clicks) {
-        ShowMessageText("Failed to open file " + wave.FileName + " for reading and writing", MsgKind::Error);
-        return ExitFailed;
-    }
+    const std::unique_ptr<GlitchList> clicks = FindSelectedClicks(wave, p);
+    if (!clicks) return ExitFailed;
     std::string lines;
     for (const Glitch& g : clicks->Items)
         lines +=
