@@ -1,17 +1,16 @@
 #include "shell/dialogs/Options.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <limits>
@@ -44,25 +43,6 @@ constexpr long long Int16Max = std::numeric_limits<int16_t>::max();
 constexpr long long Int32Max = std::numeric_limits<int32_t>::max();
 
 } // namespace
-
-TRadioGroup::TRadioGroup(const char* name, const QString& caption, const QStringList& items, QWidget* parent)
-    : QGroupBox(caption, parent), Buttons(new QButtonGroup(this)) {
-    setObjectName(name);
-    auto* layout = new QVBoxLayout(this);
-    for (int i = 0; i < items.size(); ++i) {
-        auto* radio = new QRadioButton(items[i], this);
-        Buttons->addButton(radio, i);
-        layout->addWidget(radio);
-    }
-}
-
-int TRadioGroup::ItemIndex() const {
-    return Buttons->checkedId();
-}
-
-void TRadioGroup::SetItemIndex(int index) {
-    if (QAbstractButton* b = Buttons->button(index)) b->setChecked(true);
-}
 
 TOptionsDlg::TOptionsDlg(Editor& editor, SoundcardDialog soundcard, QWidget* parent)
     : QDialog(parent), editor_(editor), soundcard_(std::move(soundcard)) {

@@ -4,7 +4,6 @@
 // are undone by Cancel; the other values are taken over by OK, which first
 // checks every number.
 #include <QDialog>
-#include <QGroupBox>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,8 +11,8 @@
 
 #include "audio/dialogs/Pickdevs.h"
 #include "core/Settings.h"
+#include "shell/dialogs/Radiogroup.h"
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -25,16 +24,6 @@ class QTabWidget;
 namespace vornel {
 
 class Editor;
-
-// A titled group of radio buttons with one chosen item.
-class TRadioGroup : public QGroupBox {
-    Q_OBJECT
-public:
-    TRadioGroup(const char* name, const QString& caption, const QStringList& items, QWidget* parent);
-    int ItemIndex() const;
-    void SetItemIndex(int index);
-    QButtonGroup* Buttons = nullptr;
-};
 
 class TOptionsDlg : public QDialog {
     Q_OBJECT
