@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers the dialogs and the main window share.
 #include <QColor>
+#include <QScreen>
+#include <QWidget>
 #include <cstdint>
 
 namespace vornel {
@@ -9,6 +11,13 @@ namespace vornel {
 template <class T> T* Named(T* widget, const char* name) {
     widget->setObjectName(name);
     return widget;
+}
+
+// Puts a dialog in the middle of the screen it is on.
+inline void CentreOnScreen(QWidget* dialog) {
+    dialog->adjustSize();
+    if (QScreen* screen = dialog->screen())
+        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
 }
 
 // Colours in the settings' 0x00BBGGRR form and back.

@@ -3,8 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
+
+#include "core/dialogs/Widgets.h"
 
 namespace vornel {
 
@@ -32,12 +33,6 @@ TFindResultDlg::TFindResultDlg(int count, QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     OKBtn->setFocus();
     CentreOnScreen(this);
-}
-
-void CentreOnScreen(QWidget* dialog) {
-    dialog->adjustSize();
-    if (QScreen* screen = dialog->screen())
-        dialog->move(screen->availableGeometry().center() - dialog->rect().center());
 }
 
 } // namespace vornel

@@ -20,7 +20,4 @@ public:
     QPushButton* RemoveBtn = nullptr;
 };
 
-// Puts a dialog in the middle of the screen it is on.
-void CentreOnScreen(QWidget* dialog);
-
 } // namespace vornel

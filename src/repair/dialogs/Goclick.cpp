@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "repair/dialogs/Fndrslt.h"
+#include "core/dialogs/Widgets.h"
 
 namespace vornel {
 

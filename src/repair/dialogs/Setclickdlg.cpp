@@ -18,7 +18,6 @@
 
 #include "core/Services.h"
 #include "core/dialogs/Widgets.h"
-#include "repair/dialogs/Fndrslt.h"
 
 namespace vornel {
 
