@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
@@ -14,22 +13,13 @@
 namespace vornel::test {
 
 namespace {
-std::string TempName(const char* what) {
-    std::string name =
-        (std::filesystem::temp_directory_path() / ("vornel-cli-" + std::string(what) + "-XXXXXX")).string();
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) throw std::runtime_error("mkstemp failed");
-    ::close(fd);
-    return name;
-}
 std::string Slurp(const std::string& path) {
     const auto bytes = ReadFile(path);
     return std::string(bytes.begin(), bytes.end());
 }
 } // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& args)
-    : outPath_(TempName("out")), errPath_(TempName("err")) {
+CliProcess::CliProcess(const std::vector<std::string>& args) {
     std::vector<std::string> argv{VORNEL_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargs;
@@ -39,8 +29,8 @@ CliProcess::CliProcess(const std::vector<std::string>& args)
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outPath_.c_str(), O_WRONLY | O_TRUNC);
-        const int err = ::open(errPath_.c_str(), O_WRONLY | O_TRUNC);
+        const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
@@ -54,8 +44,6 @@ CliProcess::~CliProcess() {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
     }
-    ::unlink(outPath_.c_str());
-    ::unlink(errPath_.c_str());
 }
 
 void CliProcess::Signal(int signal) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "support/WavFixture.h"
+
 namespace vornel::test {
 
 struct CliResult {
@@ -25,7 +27,8 @@ public:
 private:
     int pid_ = -1;
     int status_ = 0;
-    std::string outPath_, errPath_;
+    TempDir dir_; // holds what it prints to stdout and stderr
+    std::string outPath_ = dir_ / "out", errPath_ = dir_ / "err";
 };
 
 // The lines of a text, without their newlines.
