@@ -5,7 +5,8 @@
 
 namespace vornel {
 
-void PlayRing::Render(uint8_t* out, size_t bytes) {
+void PlayRing::Render(uint8_t* out, size_t bytes, uint64_t unheard) {
+    const size_t total = bytes;
     while (bytes > 0 && !paused_.load(std::memory_order_acquire)) {
         if (!current_) {
             if (!queue_.Pop(current_)) break;
@@ -19,13 +20,17 @@ void PlayRing::Render(uint8_t* out, size_t bytes) {
         offset_ += static_cast<uint32_t>(n);
         if (offset_ == h.BufferLength) {
             current_ = nullptr;
-            h.Finish();
+            if (!sounding_.Push({&h, rendered_ + (total - bytes)})) h.Finish(); // too many to wait for
         }
     }
     std::memset(out, 0, bytes);
+    rendered_ += total;
+    const uint64_t heard = rendered_ - std::min<uint64_t>(unheard, rendered_);
+    for (Sounding s{}; sounding_.Peek(s) && s.End <= heard; sounding_.Pop(s)) s.Header->Finish();
 }
 
 void PlayRing::TakeBack() {
+    for (Sounding s{}; sounding_.Pop(s);) s.Header->Finish();
     if (current_) current_->Finish();
     current_ = nullptr;
     for (WaveHeader* h = nullptr; queue_.Pop(h);) h->Finish();

@@ -19,16 +19,25 @@ public:
     bool Queue(WaveHeader& header) { return queue_.Push(&header); } // user-interface thread
     void SetPaused(bool paused) { paused_.store(paused, std::memory_order_release); }
     // Callback: the next bytes of the queued buffers, silence while paused or
-    // when none is queued; each buffer is marked done once it has played.
-    void Render(uint8_t* out, size_t bytes);
-    // Every buffer still queued comes back done, unplayed.
+    // when none is queued. unheard counts the bytes given so far, these
+    // included, that the card has not yet sounded (0: it sounds them as it
+    // gets them); each buffer is marked done once its last byte has sounded.
+    void Render(uint8_t* out, size_t bytes, uint64_t unheard = 0);
+    // Every buffer still queued or sounding comes back done.
     void TakeBack();
-    bool Empty() const { return !current_ && queue_.Empty(); }
+    bool Empty() const { return !current_ && sounding_.Empty() && queue_.Empty(); }
 
 private:
+    // A buffer copied out whole, waiting for its last byte to sound.
+    struct Sounding {
+        WaveHeader* Header;
+        uint64_t End; // the count of bytes rendered up to its last one
+    };
     SpscQueue<WaveHeader*, 64> queue_;
-    WaveHeader* current_ = nullptr; // the callback's while it runs
+    SpscQueue<Sounding, 64> sounding_; // the callback's alone
+    WaveHeader* current_ = nullptr;    // the callback's while it runs
     uint32_t offset_ = 0;
+    uint64_t rendered_ = 0;
     std::atomic<bool> paused_{false};
 };
 

@@ -1,6 +1,7 @@
 #ifdef VORNEL_HAVE_PORTAUDIO
 #include "audio/PortAudioDevice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -106,7 +107,7 @@ PortAudioDevice::PortAudioDevice() {
 
 PortAudioDevice::~PortAudioDevice() {
     if (outStream_) {
-        Pa_AbortStream(outStream_);
+        StopOut(); // the buffers may be gone: the ending stream must not touch them
         Pa_CloseStream(outStream_);
     }
     if (inStream_) {
@@ -128,11 +129,42 @@ DeviceCaps PortAudioDevice::InDevCaps(int device) {
 
 // ---- Output ----
 
+// The card sounds the first frame of this block at its DAC time; until then
+// it still has to sound what it was given before.
 int PortAudioDevice::OutCallback(const void*, void* output, unsigned long frames,
-                                 const PaStreamCallbackTimeInfo*, unsigned long, void* self) {
-    static_cast<PortAudioDevice*>(self)->play_.Render(static_cast<uint8_t*>(output),
-                                                      frames * WaveFormat::BlockAlign);
+                                 const PaStreamCallbackTimeInfo* time, unsigned long, void* self) {
+    auto& me = *static_cast<PortAudioDevice*>(self);
+    const double ahead = time ? time->outputBufferDacTime - time->currentTime : 0;
+    const double delay = ahead > 0 ? std::min(ahead, me.maxAhead_) : 0; // false for NaN too
+    const uint64_t bytes = frames * WaveFormat::BlockAlign;
+    const uint64_t before = static_cast<uint64_t>(delay * me.rate_) * WaveFormat::BlockAlign;
+    me.play_.Render(static_cast<uint8_t*>(output), bytes, bytes + before);
     return paContinue;
+}
+
+// Runs as the stream's callback thread ends. Stopped on request, the ring is
+// left to the user-interface thread; stopped of itself, nothing will play the
+// buffers, so they come back now.
+void PortAudioDevice::OutFinished(void* self) {
+    auto& me = *static_cast<PortAudioDevice*>(self);
+    if (me.outState_.load(std::memory_order_acquire) != OutState::Running) return;
+    me.play_.TakeBack();
+    OutState running = OutState::Running;
+    me.outState_.compare_exchange_strong(running, OutState::Failed, std::memory_order_acq_rel);
+}
+
+// Aborting waits for the callback thread to end, so the ring is ours afterwards.
+bool PortAudioDevice::StopOut() {
+    const bool failed = outState_.exchange(OutState::Stopped, std::memory_order_acq_rel) == OutState::Failed;
+    Pa_AbortStream(outStream_);
+    return failed;
+}
+
+int PortAudioDevice::StartOut() {
+    outState_.store(OutState::Running, std::memory_order_release);
+    const int result = Code(Pa_StartStream(outStream_));
+    if (result != WaveOk) outState_.store(OutState::Failed, std::memory_order_release);
+    return result;
 }
 
 int PortAudioDevice::OutOpen(int device, const WaveFormat& format) {
@@ -143,12 +175,19 @@ int PortAudioDevice::OutOpen(int device, const WaveFormat& format) {
     int result = Code(Pa_OpenStream(&stream, nullptr, &p, format.SampleRate, paFramesPerBufferUnspecified,
                                     paNoFlag, &PortAudioDevice::OutCallback, this));
     if (result != WaveOk) return result;
+    Pa_SetStreamFinishedCallback(stream, &PortAudioDevice::OutFinished);
+    const PaStreamInfo* info = Pa_GetStreamInfo(stream);
+    rate_ = format.SampleRate;
+    maxAhead_ =
+        std::max(0.05, info ? 2 * info->outputLatency : 0); // a clock that jumps cannot hold a buffer long
     play_.SetPaused(false);
-    if ((result = Code(Pa_StartStream(stream))) != WaveOk) {
+    outStream_ = stream;
+    if ((result = StartOut()) != WaveOk) {
+        outState_.store(OutState::Stopped, std::memory_order_release);
         Pa_CloseStream(stream);
+        outStream_ = nullptr;
         return result;
     }
-    outStream_ = stream;
     outOpen_ = true;
     return WaveOk;
 }
@@ -165,25 +204,33 @@ int PortAudioDevice::OutRestart() {
     return WaveOk;
 }
 
-// Stopping the stream waits for the callback to return, so the ring is ours.
+// A stream that had failed is started again, and the failure is reported.
 int PortAudioDevice::OutReset() {
     if (!outOpen_) return WaveInvalidHandle;
-    Pa_AbortStream(outStream_);
+    const bool failed = StopOut();
     play_.TakeBack();
-    return Code(Pa_StartStream(outStream_));
+    const int started = StartOut();
+    return failed ? WaveError : started;
 }
 
 int PortAudioDevice::OutClose() {
     if (!outOpen_) return WaveInvalidHandle;
-    Pa_AbortStream(outStream_);
+    StopOut();
     if (!play_.Empty()) {
-        Pa_StartStream(outStream_);
+        StartOut();
         return WaveStillPlaying;
     }
     const int result = Code(Pa_CloseStream(outStream_));
     outStream_ = nullptr;
     outOpen_ = false;
     return result;
+}
+
+// A buffer given to a stream that has failed comes back at once.
+int PortAudioDevice::QueueOut(WaveHeader& header) {
+    if (!play_.Queue(header)) return WaveNoMemory;
+    if (outState_.load(std::memory_order_acquire) == OutState::Failed) play_.TakeBack();
+    return WaveOk;
 }
 
 // ---- Input ----

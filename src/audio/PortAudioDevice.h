@@ -1,9 +1,13 @@
 #pragma once
 // The sound cards through PortAudio. The stream callbacks never block, lock
 // or allocate: headers reach them and come back through lock-free queues,
-// and a finished buffer is marked done with an atomic store. Filled input
-// buffers wait in a queue that DeliverInput empties on the user-interface
-// thread. Probing the cards prints nothing on stderr.
+// and a finished buffer is marked done with an atomic store. An output
+// buffer is done once the card has sounded it, so a reset after the last one
+// cuts nothing off; an output stream that fails hands its buffers back and
+// takes no more, and the next reset reports it. Filled input buffers wait in
+// a queue that DeliverInput empties on the user-interface thread. Probing
+// the cards prints nothing on stderr.
+#include <atomic>
 #include <vector>
 
 #include "audio/BufferRing.h"
@@ -37,7 +41,7 @@ public:
     int DeliverInput() override;
 
 protected:
-    int QueueOut(WaveHeader& header) override { return play_.Queue(header) ? WaveOk : WaveNoMemory; }
+    int QueueOut(WaveHeader& header) override;
     int QueueIn(WaveHeader& header) override { return record_.Add(header) ? WaveOk : WaveNoMemory; }
 
 private:
@@ -45,8 +49,13 @@ private:
         int Index; // PortAudio's device index
         DeviceCaps Caps;
     };
+    // Where the output stream stands; Failed when it stopped of itself.
+    enum class OutState { Stopped, Running, Failed };
     static int OutCallback(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                            unsigned long, void* self);
+    static void OutFinished(void* self);
+    bool StopOut(); // true when the stream had failed
+    int StartOut();
     static int InCallback(const void* input, void*, unsigned long frames, const PaStreamCallbackTimeInfo*,
                           unsigned long, void* self);
 
@@ -54,6 +63,8 @@ private:
     std::vector<Entry> outs_, ins_;
     void* outStream_ = nullptr;
     PlayRing play_;
+    std::atomic<OutState> outState_{OutState::Stopped};
+    double rate_ = 44100, maxAhead_ = 0; // the output's rate, and the longest delay believed (s)
     void* inStream_ = nullptr;
     RecordRing record_;
     bool inStarted_ = false;

@@ -28,6 +28,13 @@ public:
         head_.store(head + 1, std::memory_order_release);
         return true;
     }
+    // Consumer side: the oldest item, left in the queue; false when empty.
+    bool Peek(T& item) const {
+        const size_t head = head_.load(std::memory_order_relaxed);
+        if (head == tail_.load(std::memory_order_acquire)) return false;
+        item = items_[head & (N - 1)];
+        return true;
+    }
     bool Empty() const {
         return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
     }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "audio/AudioSystem.h"
+#include "audio/BufferRing.h"
 #include "audio/NullDevice.h"
 
 using namespace vornel;
@@ -219,6 +220,63 @@ TEST_F(PortAudioTest, PlaysEverySelectedSampleInOrder) {
         EXPECT_TRUE(heard == expected);
     }
     EXPECT_TRUE(ui.Messages.empty()) << ui.LastMessage();
+}
+
+// A card whose stream fails at its first write (its file cannot be made):
+// the buffers come back, the run ends of itself and the failure is shown.
+TEST_F(PortAudioTest, AFailingStreamEndsThePlayAndSaysSo) {
+    if (auto why = OpenCard(dir / "no-such-folder/out.raw")) GTEST_SKIP() << *why;
+    Config.playdevno = CardNumber(true);
+    ASSERT_GE(Config.playdevno, 0);
+    OpenDocument(44100, Signal(44100));
+    wave.SelStart = 0;
+    wave.SelEnd = 44099;
+    bool stopped = false;
+    ui.OnPoll = [&](int poll) { // far beyond the second the range lasts: a hung run
+        if (poll == 5000) stopped = wave.StopPlay = true;
+    };
+    StderrCapture err(dir / "err.txt"); // PortAudio reports the failed write there
+    Player(wave, *card, host, {}).Play();
+    err.Text();
+    EXPECT_FALSE(stopped);
+    ASSERT_FALSE(ui.Messages.empty());
+    EXPECT_EQ(ui.LastMessage(), "Failed to reset the output device, code=1");
+    EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Error);
+    EXPECT_FALSE(host.IsPlaying);
+}
+
+// A card still has to sound what it was given: a buffer is done only once
+// its last byte has sounded, here four values after it was handed over.
+TEST(PortAudioRing, ABufferIsDoneOnlyOnceItHasSounded) {
+    PlayRing ring;
+    std::vector<int16_t> a(6, 1), b(4, 2), out(6);
+    WaveHeader ha, hb;
+    for (auto [h, data] : {std::pair{&ha, &a}, std::pair{&hb, &b}}) {
+        h->Reset(data->data(), static_cast<uint32_t>(2 * data->size()));
+        h->Flags.store(HeaderPrepared | HeaderInQueue);
+        ASSERT_TRUE(ring.Queue(*h));
+    }
+    constexpr uint64_t Chunk = 12, Latency = 8; // bytes
+    std::vector<std::pair<bool, bool>> done;
+    for (int chunk = 0; chunk < 4; ++chunk) {
+        ring.Render(reinterpret_cast<uint8_t*>(out.data()), Chunk, Chunk + Latency);
+        done.emplace_back(ha.Done(), hb.Done());
+    }
+    // a ends at byte 12 and b at byte 20; after chunk k, 12k - 20 bytes have sounded.
+    const std::vector<std::pair<bool, bool>> when = {
+        {false, false}, {false, false}, {true, false}, {true, true}};
+    EXPECT_EQ(done, when);
+    EXPECT_TRUE(ring.Empty());
+
+    // Taken back, a buffer still sounding is done at once.
+    ha.Flags.store(HeaderPrepared | HeaderInQueue);
+    ASSERT_TRUE(ring.Queue(ha));
+    ring.Render(reinterpret_cast<uint8_t*>(out.data()), Chunk, Chunk + Latency);
+    EXPECT_FALSE(ha.Done());
+    EXPECT_FALSE(ring.Empty());
+    ring.TakeBack();
+    EXPECT_TRUE(ha.Done());
+    EXPECT_TRUE(ring.Empty());
 }
 
 // The card captures faster than anything could take the buffers back, so all
