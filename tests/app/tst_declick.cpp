@@ -17,6 +17,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "repair/dialogs/Fndrslt.h"
+#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 
 using namespace vornel;
@@ -36,7 +37,7 @@ class TestDeclick : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::TempDir> dir;
+    std::unique_ptr<test::SettingsFolder> dir;
 
     std::unique_ptr<TMainForm> OpenForm() {
         const std::string path = dir->Path() + "/clicks.wav";
@@ -85,14 +86,11 @@ private:
     }
 
 private slots:
-    void init() {
-        dir = std::make_unique<test::TempDir>();
-        qputenv("VORNEL_CONFIG_DIR", QByteArray::fromStdString(dir->Path()));
-    }
+    void init() { dir = std::make_unique<test::SettingsFolder>(); }
     void cleanup() {
         Prog = ProgramState();
         Config = Settings();
-        qunsetenv("VORNEL_CONFIG_DIR");
+        dir.reset();
     }
 
     void interpolationKeysRepairAMouseSelection() {

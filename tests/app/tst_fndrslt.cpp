@@ -9,6 +9,7 @@
 #include "app/Main.h"
 #include "repair/dialogs/Fndrslt.h"
 #include "repair/dialogs/Goclick.h"
+#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 
 using vornel::TFindResultDlg;
@@ -73,8 +74,7 @@ private slots:
 
     // The main window shows the dialogs for the editor and hands back the answers.
     void mainWindowAsks() {
-        vornel::test::TempDir settings;
-        qputenv("VORNEL_CONFIG_DIR", QByteArray::fromStdString(settings.Path()));
+        const vornel::test::SettingsFolder settings;
         TMainForm form;
         QTimer::singleShot(0, [] {
             auto* dialog = qobject_cast<TFindResultDlg*>(QApplication::activeModalWidget());
@@ -92,7 +92,6 @@ private slots:
         QCOMPARE(form.AskClickNumber(), std::optional<std::string>("7"));
         form.SetClickCountLabel("#Clicks Found: 2");
         QCOMPARE(form.clicklabel->text(), QString("#Clicks Found: 2"));
-        qunsetenv("VORNEL_CONFIG_DIR");
     }
 };
 

@@ -25,6 +25,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "shell/Commands.h"
+#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 
 using namespace vornel;
@@ -47,21 +48,17 @@ private:
             box->button(button)->click();
         });
     }
-    std::unique_ptr<test::TempDir> settings;
+    std::unique_ptr<test::SettingsFolder> settings;
     QString boxTitle, boxText;
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
     QMessageBox::StandardButton boxDefault = QMessageBox::NoButton;
 
 private slots:
     // Each test starts from a fresh settings file.
-    void init() {
-        settings = std::make_unique<test::TempDir>();
-        qputenv("VORNEL_CONFIG_DIR", QByteArray::fromStdString(settings->Path()));
-    }
+    void init() { settings = std::make_unique<test::SettingsFolder>(); }
     void cleanup() {
         Prog = ProgramState();
         Config = Settings();
-        qunsetenv("VORNEL_CONFIG_DIR");
         settings.reset();
     }
 

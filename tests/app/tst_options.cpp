@@ -17,6 +17,7 @@
 #include "shell/Setstore.h"
 #include "shell/dialogs/Options.h"
 #include "support/ScriptedServices.h"
+#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 
 using namespace vornel;
@@ -41,7 +42,7 @@ public:
 class TestOptions : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDir> dir;
+    std::unique_ptr<test::SettingsFolder> dir;
     std::unique_ptr<test::ScriptedServices> ui;
     std::unique_ptr<OptionsEditor> editor;
 
@@ -51,8 +52,7 @@ class TestOptions : public QObject {
 
 private slots:
     void init() {
-        dir = std::make_unique<test::TempDir>();
-        ::setenv("VORNEL_CONFIG_DIR", dir->Path().c_str(), 1);
+        dir = std::make_unique<test::SettingsFolder>();
         ui = std::make_unique<test::ScriptedServices>();
         editor = std::make_unique<OptionsEditor>();
         Config = Settings();

@@ -21,6 +21,7 @@
 #include "shell/Presetstore.h"
 #include "shell/Setstore.h"
 #include "support/ScriptedServices.h"
+#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 
 using namespace vornel;
@@ -28,7 +29,7 @@ using namespace vornel;
 class TestSetclick : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::TempDir> dir;
+    std::unique_ptr<test::SettingsFolder> dir;
     std::unique_ptr<test::ScriptedServices> ui;
     ClickPresetList presets;
 
@@ -44,8 +45,7 @@ class TestSetclick : public QObject {
 
 private slots:
     void init() {
-        dir = std::make_unique<test::TempDir>();
-        ::setenv("VORNEL_CONFIG_DIR", dir->Path().c_str(), 1);
+        dir = std::make_unique<test::SettingsFolder>();
         ui = std::make_unique<test::ScriptedServices>();
         presets = FactoryClickPresets();
     }

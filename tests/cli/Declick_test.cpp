@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "cli/RunCli.h"
+#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 
 namespace vornel::test {
@@ -27,13 +28,8 @@ Samples Recording(int n = 100000) {
 
 class CliDeclick : public ::testing::Test {
 protected:
-    // The presets come from a settings file of the test's own.
-    void SetUp() override {
-        WriteWav(in, Recording());
-        setenv("VORNEL_CONFIG_DIR", dir.Path().c_str(), 1);
-    }
-    void TearDown() override { unsetenv("VORNEL_CONFIG_DIR"); }
-    TempDir dir;
+    void SetUp() override { WriteWav(in, Recording()); }
+    SettingsFolder dir; // the presets come from a settings file of the test's own
     std::string in = dir / "in.wav";
     std::string out = dir / "out.wav";
 };

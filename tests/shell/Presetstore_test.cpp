@@ -5,6 +5,7 @@
 
 #include "shell/Setstore.h"
 #include "support/ScriptedServices.h"
+#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 
 namespace vornel {
@@ -13,11 +14,10 @@ namespace {
 // Every test works on its own settings file.
 class Presetstore : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("VORNEL_CONFIG_DIR", dir.Path().c_str(), 1); }
     std::string Stored(int n) {
         return OpenSettings().ReadString("Declick", "preset" + std::to_string(n), "");
     }
-    test::TempDir dir;
+    test::SettingsFolder dir;
     test::ScriptedServices ui;
 };
 

@@ -9,6 +9,7 @@
 #include "shell/Commands.h"
 #include "shell/Editor.h"
 #include "support/ScriptedServices.h"
+#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 
 namespace vornel {
@@ -18,11 +19,10 @@ namespace {
 // its own empty settings folder.
 class FreshSettingsFolder : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
-        folder = std::make_unique<test::TempDir>();
-        ::setenv("VORNEL_CONFIG_DIR", folder->Path().c_str(), 1);
+        folder = std::make_unique<test::SettingsFolder>();
     }
     void OnTestEnd(const ::testing::TestInfo&) override { folder.reset(); }
-    std::unique_ptr<test::TempDir> folder;
+    std::unique_ptr<test::SettingsFolder> folder;
 };
 const bool freshSettingsFolders =
     (::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettingsFolder), true);
@@ -290,14 +290,13 @@ public:
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override { ::setenv("VORNEL_CONFIG_DIR", dir.Path().c_str(), 1); }
     // A wavdir that is read becomes the current directory; it is put back.
     void TearDown() override {
         Config = Settings();
         std::filesystem::current_path(cwd);
     }
     const std::filesystem::path cwd = std::filesystem::current_path();
-    test::TempDir dir;
+    test::SettingsFolder dir;
     test::ScriptedServices ui;
 };
 
