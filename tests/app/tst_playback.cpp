@@ -110,11 +110,7 @@ private:
     // The samples the file device wrote; the device is closed first.
     test::Samples Rendered() const {
         InstallAudio(nullptr);
-        const std::vector<uint8_t> bytes = test::ReadFile(outPath);
-        test::Samples s((bytes.size() - 44) / 2);
-        for (size_t i = 0; i < s.size(); ++i)
-            s[i] = static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
-        return s;
+        return test::ReadWavSamples(outPath);
     }
     test::Samples Source(int32_t first, int32_t last) const {
         return test::Samples(source.begin() + 2 * first, source.begin() + 2 * (last + 1));

@@ -94,13 +94,7 @@ protected:
         return Rendered();
     }
 
-    Samples Rendered() const {
-        std::vector<uint8_t> bytes = ReadFile(outPath);
-        Samples s((bytes.size() - 44) / 2);
-        for (size_t i = 0; i < s.size(); ++i)
-            s[i] = static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
-        return s;
-    }
+    Samples Rendered() const { return ReadWavSamples(outPath); }
 
     PollingServices ui;
     TempDir dir;

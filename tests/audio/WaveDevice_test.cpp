@@ -38,14 +38,6 @@ struct Buffer {
     WaveHeader Header;
 };
 
-Samples DataOf(const std::string& path) {
-    std::vector<uint8_t> bytes = ReadFile(path);
-    Samples s((bytes.size() - 44) / 2);
-    for (size_t i = 0; i < s.size(); ++i)
-        s[i] = static_cast<int16_t>(bytes[44 + 2 * i] | bytes[45 + 2 * i] << 8);
-    return s;
-}
-
 } // namespace
 
 TEST(WaveDevice, OpenCodesHaveTheirTexts) {
@@ -102,7 +94,7 @@ TEST(WaveDevice, QueuedBuffersPlayInOrderAndComeBackDone) {
     ASSERT_EQ(device.OutClose(), WaveOk);
     Samples expected;
     for (auto& b : buffers) expected.insert(expected.end(), b->Data.begin(), b->Data.end());
-    EXPECT_TRUE(DataOf(dir / "out.wav") == expected);
+    EXPECT_TRUE(ReadWavSamples(dir / "out.wav") == expected);
 }
 
 TEST(WaveDevice, ResetReturnsEveryQueuedBufferUnplayed) {
@@ -119,7 +111,7 @@ TEST(WaveDevice, ResetReturnsEveryQueuedBufferUnplayed) {
     EXPECT_TRUE(a.Header.Done() && b.Header.Done());
     ASSERT_EQ(device.OutClose(), WaveOk);
     EXPECT_EQ(device.SamplesWritten(), 0u);
-    EXPECT_TRUE(DataOf(dir / "out.wav").empty());
+    EXPECT_TRUE(ReadWavSamples(dir / "out.wav").empty());
 }
 
 TEST(WaveDevice, LaterOpensAppendToTheSameFile) {
@@ -135,7 +127,7 @@ TEST(WaveDevice, LaterOpensAppendToTheSameFile) {
     }
     Samples expected(40, 5);
     expected.insert(expected.end(), 40, 6);
-    EXPECT_TRUE(DataOf(dir / "out.wav") == expected);
+    EXPECT_TRUE(ReadWavSamples(dir / "out.wav") == expected);
 }
 
 TEST(WaveDevice, InputBuffersComeBackOneByOneInOrder) {

@@ -66,6 +66,15 @@ void WriteWav(const std::string& path, const Samples& s, const WavLayout& layout
     WriteFile(path, WavBytes(s, layout));
 }
 
+Samples ReadWavSamples(const std::string& path) {
+    constexpr size_t Header = 44;
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    Samples s(bytes.size() > Header ? (bytes.size() - Header) / 2 : 0);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<int16_t>(bytes[Header + 2 * i] | bytes[Header + 2 * i + 1] << 8);
+    return s;
+}
+
 Samples Ramp(int n) {
     return MakeSamples(
         n, [](int i) { return i % 30000; }, [](int i) { return -(i % 30000); });

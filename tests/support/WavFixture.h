@@ -33,6 +33,8 @@ std::vector<uint8_t> WavBytes(const Samples& interleaved, const WavLayout& layou
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadFile(const std::string& path);
 void WriteWav(const std::string& path, const Samples& interleaved, const WavLayout& layout = {});
+// The samples of a WAV file with the plain 44-byte header the program writes.
+Samples ReadWavSamples(const std::string& path);
 
 // n stereo samples: left = f(i), right = g(i).
 template <class F, class G> Samples MakeSamples(int n, F f, G g) {
