@@ -1,6 +1,6 @@
 // The sound-card back-end through real PortAudio streams on a machine that
 // may have no sound card: an ALSA configuration made for the test adds a card
-// "vornel" whose playback side writes the raw stream into a file and whose
+// "vornel" whose playback side writes the stream into a WAV file and whose
 // capture side reads a raw file. That card runs as fast as it is fed, so the
 // stream carries silence wherever the engine was refilling; the signals
 // never hold a silent sample, and everything else must arrive in order.
@@ -22,19 +22,10 @@ using namespace vornel::test;
 
 namespace {
 
-// A raw stereo stream: pairs of little-endian int16.
-Samples RawSamples(const std::vector<uint8_t>& bytes) {
-    Samples s(bytes.size() / 4 * 2);
-    for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-    return s;
-}
-
+// A raw stereo stream: a WAV file's samples without its 44-byte header.
 std::vector<uint8_t> RawBytes(const Samples& s) {
-    std::vector<uint8_t> bytes(2 * s.size());
-    for (size_t i = 0; i < s.size(); ++i) {
-        bytes[2 * i] = static_cast<uint8_t>(s[i] & 0xff);
-        bytes[2 * i + 1] = static_cast<uint8_t>((s[i] >> 8) & 0xff);
-    }
+    std::vector<uint8_t> bytes = WavBytes(s);
+    bytes.erase(bytes.begin(), bytes.begin() + 44);
     return bytes;
 }
 
@@ -124,7 +115,7 @@ protected:
         PlayTest::TearDown();
     }
 
-    // The system configuration plus the test card, whose output goes to outFile.
+    // The system configuration, plus the test card whose output goes to the WAV file outFile.
     void UseConfig(bool withCard, const std::string& outFile) {
         std::string text = "</usr/share/alsa/alsa.conf>\n";
         if (withCard)
@@ -132,7 +123,7 @@ protected:
                     "    type asym\n"
                     "    playback.pcm { type file slave.pcm \"null\" file \"" +
                     outFile +
-                    "\" format \"raw\" }\n"
+                    "\" format \"wav\" }\n"
                     "    capture.pcm { type file slave.pcm \"null\" file \"/dev/null\" infile \"" +
                     dir / "in.raw" +
                     "\" format \"raw\" }\n"
@@ -146,6 +137,7 @@ protected:
     // the reason when this machine cannot run the test.
     std::optional<std::string> OpenCard(const std::string& outFile) {
         UseConfig(true, outFile);
+        outPath = outFile;
         WriteFile(dir / "in.raw", RawBytes(Signal(RecordedSamples, RecordOffset)));
         if (auto reason = AlsaCannotOpen("vornel")) return reason;
         std::string error;
@@ -181,7 +173,7 @@ TEST_F(PortAudioTest, ProbingListsTheCardAndPrintsNothing) {
     std::optional<std::string> why;
     {
         StderrCapture err(dir / "err-card.txt");
-        why = OpenCard(dir / "out.raw");
+        why = OpenCard(dir / "out.wav");
         EXPECT_EQ(err.Text(), "") << "probing with the test card";
     }
     if (why) GTEST_SKIP() << *why;
@@ -205,7 +197,7 @@ TEST_F(PortAudioTest, PlaysEverySelectedSampleInOrder) {
         {"exact multiple of the buffer", 0, 44099},
         {"shorter than the ring", 5000, 9000},
     };
-    if (auto why = OpenCard(dir / "out.raw")) GTEST_SKIP() << *why;
+    if (auto why = OpenCard(dir / "out.wav")) GTEST_SKIP() << *why;
     Config.playdevno = CardNumber(true);
     ASSERT_GE(Config.playdevno, 0);
     OpenDocument(3 * 44100, Signal(3 * 44100));
@@ -215,7 +207,7 @@ TEST_F(PortAudioTest, PlaysEverySelectedSampleInOrder) {
         wave.SelEnd = r.SelEnd;
         Player(wave, *card, host, {}).Play();
         const Samples expected(source.begin() + 2 * r.SelStart, source.begin() + 2 * (r.SelEnd + 1));
-        const Samples heard = Sounding(RawSamples(ReadFile(dir / "out.raw")));
+        const Samples heard = Sounding(Rendered());
         ASSERT_EQ(heard.size(), expected.size());
         EXPECT_TRUE(heard == expected);
     }
@@ -225,7 +217,7 @@ TEST_F(PortAudioTest, PlaysEverySelectedSampleInOrder) {
 // A card whose stream fails at its first write (its file cannot be made):
 // the buffers come back, the run ends of itself and the failure is shown.
 TEST_F(PortAudioTest, AFailingStreamEndsThePlayAndSaysSo) {
-    if (auto why = OpenCard(dir / "no-such-folder/out.raw")) GTEST_SKIP() << *why;
+    if (auto why = OpenCard(dir / "no-such-folder/out.wav")) GTEST_SKIP() << *why;
     Config.playdevno = CardNumber(true);
     ASSERT_GE(Config.playdevno, 0);
     OpenDocument(44100, Signal(44100));
@@ -283,7 +275,7 @@ TEST(PortAudioRing, ABufferIsDoneOnlyOnceItHasSounded) {
 // of them are added at once: the recording is the start of the input file.
 TEST_F(PortAudioTest, RecordsTheCapturedStreamInOrder) {
     constexpr int Buffers = 20, BufferSamples = 4410, Wanted = Buffers * BufferSamples;
-    if (auto why = OpenCard(dir / "out.raw")) GTEST_SKIP() << *why;
+    if (auto why = OpenCard(dir / "out.wav")) GTEST_SKIP() << *why;
     const int n = CardNumber(false);
     ASSERT_GE(n, 0);
     Samples recorded;
