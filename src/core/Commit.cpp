@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
+#include "core/Writers.h"
 
 namespace vornel {
 
@@ -46,18 +47,11 @@ bool HasTwin(const Interpolation& o) {
            p->Last == o.Last && o.Values.size() >= n && p->Values.size() >= n;
 }
 
-// Writes zero stereo samples first..last (those from sample 0 on) in blocks
-// of at most BlockSamples.
+// Writes zero stereo samples first..last (those from sample 0 on).
 bool ZeroFill(Stream& stream, uint32_t dataOffset, int64_t first, int64_t last) {
-    static const std::array<uint8_t, 4 * BlockSamples> zeros{};
     first = std::max<int64_t>(first, 0);
     stream.Seek(BytePos(dataOffset, first));
-    while (first <= last) {
-        const int64_t n = std::min<int64_t>(last - first + 1, BlockSamples);
-        if (stream.Write(zeros.data(), 4 * size_t(n)) != 4 * size_t(n)) return false;
-        first += n;
-    }
-    return true;
+    return first > last || WriteZeros(stream, 4 * static_cast<uint64_t>(last - first + 1));
 }
 
 // Writes a partnered pair interleaved, left then right value per sample. The

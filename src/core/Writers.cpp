@@ -47,17 +47,6 @@ fs::path FolderOf(const std::string& path) {
     return folder.empty() ? fs::path(".") : folder;
 }
 
-// Writes n zero bytes in blocks; false on a short write.
-bool WriteZeros(Stream& stream, uint64_t n) {
-    static const std::array<uint8_t, 4 * BlockSamples> zeros{};
-    while (n > 0) {
-        const size_t k = static_cast<size_t>(std::min<uint64_t>(n, zeros.size()));
-        if (stream.Write(zeros.data(), k) != k) return false;
-        n -= k;
-    }
-    return true;
-}
-
 // Closes the source and the new file; a new file that failed or was
 // cancelled is deleted (a device or folder of that name is left alone).
 bool CloseNewFile(std::unique_ptr<FileStream> in, std::unique_ptr<FileStream> out, const std::string& path,
@@ -71,6 +60,16 @@ bool CloseNewFile(std::unique_ptr<FileStream> in, std::unique_ptr<FileStream> ou
 }
 
 } // namespace
+
+bool WriteZeros(Stream& stream, uint64_t n) {
+    static const std::array<uint8_t, 4 * BlockSamples> zeros{};
+    while (n > 0) {
+        const size_t k = static_cast<size_t>(std::min<uint64_t>(n, zeros.size()));
+        if (stream.Write(zeros.data(), k) != k) return false;
+        n -= k;
+    }
+    return true;
+}
 
 bool WriteWavHeader(Stream& stream, uint32_t dataBytes) {
     const uint32_t rate = static_cast<uint32_t>(Prog.SampleRate);

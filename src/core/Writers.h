@@ -18,6 +18,8 @@ class WaveFile;
 // dataBytes of samples, written at the stream's position. False when the
 // stream took fewer than all 44 bytes.
 bool WriteWavHeader(Stream& stream, uint32_t dataBytes);
+// Writes n zero bytes at the stream's position in blocks; false on a short write.
+bool WriteZeros(Stream& stream, uint64_t n);
 
 // True when the file system holding path (a file or a name still to be made)
 // has room for bytes more; false when it cannot be asked. A bare name is
