@@ -35,7 +35,7 @@ bool WriteDemo(const std::string& path, int32_t numSamples) {
         const int32_t count = std::min(BlockSamples, numSamples - first);
         demo.Render(first, count, buffer);
         complete = out->Write(buffer, 4 * static_cast<size_t>(count)) == 4 * static_cast<size_t>(count);
-        progress.Step(static_cast<int>(static_cast<int64_t>(first + count) * 100 / numSamples));
+        progress.Step(Progress::Percent(int64_t{first} + count, numSamples));
     }
     out.reset();
     if (hasRoom && !complete) ShowMessageText("Failed to write file " + path, MsgKind::Error);

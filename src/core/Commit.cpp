@@ -25,10 +25,6 @@ int64_t Samples(const Interpolation& o) {
     return std::max<int64_t>(0, int64_t(o.Last) - o.First + 1);
 }
 
-int Percent(int64_t done, int64_t total) {
-    return static_cast<int>(done * 100 / total);
-}
-
 bool IsSilence(const Interpolation& o, int channel) {
     return o.Kind == KindLine && o.Channel == channel && o.FirstValue == 0 && o.LastValue == 0;
 }
@@ -90,7 +86,8 @@ bool CommitOverlay(Stream& stream, uint32_t dataOffset, Interpolation& o, int64_
         const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
         stream.Seek(BytePos(dataOffset, i) + 2 * o.Channel);
         if (stream.Write(b, 2) != 2) return false;
-        if (long_ && (i - o.First) % 1024 == 1023) progress.Step(Percent(done + (i - o.First + 1), total));
+        if (long_ && (i - o.First) % 1024 == 1023)
+            progress.Step(Progress::Percent(done + (i - o.First + 1), total));
     }
     return true;
 }
@@ -117,7 +114,7 @@ bool Interps::Commit(Stream& stream, uint32_t dataOffset) {
                 done += Span(o);
                 i += 1;
             }
-            progress.Step(Percent(done, total));
+            progress.Step(Progress::Percent(done, total));
         }
         completed = written && Progress::Going();
         if (completed) Clear();

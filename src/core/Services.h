@@ -3,6 +3,7 @@
 // display with its Cancel button, letting pending window messages run, the
 // beep, the cursor, the repaint request and the file dialogs. The editor
 // installs Qt services, vornel-cli console services, tests scripted ones.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -96,6 +97,10 @@ public:
     void Step(int percent);
     void Caption(const std::string& caption); // a new stage: new caption, gauge at 0
     static bool Going();                      // CancelFlag: false once the user pressed Cancel
+    // done of total as a whole percent; 0 while total is 0.
+    static int Percent(int64_t done, int64_t total) {
+        return total > 0 ? static_cast<int>(done * 100 / total) : 0;
+    }
 
 private:
     int percent_ = -1;

@@ -37,10 +37,6 @@ bool Write32At(Stream& stream, uint64_t pos, uint32_t v) {
     return stream.Seek(pos) && stream.Write(b, 4) == 4;
 }
 
-int Percent(uint64_t done, uint64_t total) {
-    return total ? static_cast<int>(done * 100 / total) : 0;
-}
-
 // The folder a path lies in; a bare name lies in the current folder.
 fs::path FolderOf(const std::string& path) {
     fs::path folder = fs::path(path).parent_path();
@@ -163,7 +159,7 @@ bool CopyWholeFile(const std::string& source, const std::string& destination, co
                 break;
             }
             copied += n;
-            progress.Step(Percent(copied, size));
+            progress.Step(Progress::Percent(copied, size));
         }
         // A read that ends early would otherwise pass a short copy off as complete.
         if (!failed && Progress::Going() && copied != size) {
@@ -199,7 +195,7 @@ bool WriteSection(const WaveFile& wave, const std::string& path, int32_t first, 
             for (int32_t k = 0; k < 2 * n; ++k) Put16(&bytes[2 * k], static_cast<uint16_t>(samples[k]));
             failed = out->Write(bytes.data(), 4 * size_t(n)) != 4 * size_t(n);
             c += n;
-            progress.Step(Percent(static_cast<uint64_t>(c - first), count));
+            progress.Step(Progress::Percent(c - first, count));
         }
         failed = failed || (Progress::Going() && !WriteZeros(*out, 4 * static_cast<uint64_t>(padding)));
     }

@@ -79,7 +79,7 @@ int32_t FindClicks(WaveFile& wave, const DeclickParams& p, std::unique_ptr<Glitc
         Progress progress(" Searching:");
         for (int64_t j = 0;; ++j) {
             show(count);
-            progress.Step(static_cast<int>((j + 1) * 100 / m));
+            progress.Step(Progress::Percent(j + 1, m));
             const int64_t first = wave.SelStart + j * a;
             const int32_t last = static_cast<int32_t>(std::min<int64_t>(first + a - 1, selEnd));
             count += search.ScanSegment(static_cast<int32_t>(first), last);

@@ -118,7 +118,7 @@ int32_t RemoveAllClicks(WaveFile& wave, const DeclickParams& p, const GlitchList
         label(true);
         const int64_t total = clicks.Count();
         for (int32_t i = 0; i < total && Prog.CancelFlag; ++i) {
-            progress.Step(static_cast<int>(i * 100 / total));
+            progress.Step(Progress::Percent(i, total));
             removed += RemoveClick(wave, p, &clicks, i, file.get());
         }
         label(false);
