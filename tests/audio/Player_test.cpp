@@ -60,7 +60,7 @@ struct RenderCase {
     const char* Name;
     int32_t SelStart, SelEnd;
     Choice Play;
-    std::vector<Deletion> Marks;
+    std::vector<Deletion> Marks = {};
     int32_t Bps = 10, Buffers = 4;
 };
 
