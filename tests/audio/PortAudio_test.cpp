@@ -6,6 +6,7 @@
 // never hold a silent sample, and everything else must arrive in order.
 #include "PlayFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -211,6 +212,38 @@ TEST_F(PortAudioTest, PlaysEverySelectedSampleInOrder) {
         ASSERT_EQ(heard.size(), expected.size());
         EXPECT_TRUE(heard == expected);
     }
+    EXPECT_TRUE(ui.Messages.empty()) << ui.LastMessage();
+}
+
+// Paused, the stream plays silence and goes on where it stood; stopped, it
+// ends at once with what had played so far.
+TEST_F(PortAudioTest, PauseHoldsItsPlaceAndStopCutsShort) {
+    if (auto why = OpenCard(dir / "out.wav")) GTEST_SKIP() << *why;
+    Config.playdevno = CardNumber(true);
+    ASSERT_GE(Config.playdevno, 0);
+    OpenDocument(3 * 44100, Signal(3 * 44100));
+    wave.SelStart = 1000;
+    wave.SelEnd = 100000;
+    const Samples expected(source.begin() + 2 * wave.SelStart, source.begin() + 2 * (wave.SelEnd + 1));
+
+    ui.OnPoll = [&](int poll) {
+        if (poll == 3) {
+            EXPECT_EQ(card->OutPause(), WaveOk);
+        } else if (poll == 30) {
+            EXPECT_EQ(card->OutRestart(), WaveOk);
+        }
+    };
+    Player(wave, *card, host, {}).Play();
+    EXPECT_TRUE(Sounding(Rendered()) == expected) << "paused";
+
+    ui.Polls = 0;
+    ui.OnPoll = [&](int poll) {
+        if (poll == 3) wave.StopPlay = true;
+    };
+    Player(wave, *card, host, {}).Play();
+    const Samples heard = Sounding(Rendered());
+    ASSERT_LT(heard.size(), expected.size());
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), expected.begin())) << "stopped";
     EXPECT_TRUE(ui.Messages.empty()) << ui.LastMessage();
 }
 
