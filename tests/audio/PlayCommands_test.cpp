@@ -161,8 +161,9 @@ TEST_F(PlayCommandsTest, WhilePlayingOnlyStopIsEnabled) {
         if (checked) return;
         checked = true;
         for (size_t i = 0; i < editor.Items.size(); ++i)
-            if (!MenuTable()[i].Separator())
+            if (!MenuTable()[i].Separator()) {
                 EXPECT_EQ(editor.ItemEnabled(i), i == stop) << MenuTable()[i].Name;
+            }
         for (size_t b = 0; b < ButtonTable().size(); ++b)
             EXPECT_EQ(editor.ButtonEnabled(b), std::string(ButtonTable()[b].Name) == "StopPlayBtn")
                 << ButtonTable()[b].Name;

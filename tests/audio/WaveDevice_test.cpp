@@ -258,7 +258,9 @@ TEST(SpscQueue, HandsItemsOverInOrderBetweenTwoThreads) {
     });
     int expected = 0;
     while (expected < Count)
-        if (queue.Pop(v)) ASSERT_EQ(v, expected++);
+        if (queue.Pop(v)) {
+            ASSERT_EQ(v, expected++);
+        }
     producer.join();
     EXPECT_TRUE(queue.Empty());
 }

@@ -116,7 +116,9 @@ TEST_F(CliDeclick, DeclickWritesTheRepairToOutAndLeavesFileUntouched) {
     for (size_t b = 44; b < after.size(); b += 4) {
         const int i = static_cast<int>((b - 44) / 4);
         const bool nearClick = std::abs(i - 10000) < 8 || std::abs(i - 50000) < 8 || std::abs(i - 70000) < 8;
-        if (!nearClick) ASSERT_TRUE(std::equal(&after[b], &after[b] + 4, &before[b])) << i;
+        if (!nearClick) {
+            ASSERT_TRUE(std::equal(&after[b], &after[b] + 4, &before[b])) << i;
+        }
     }
 
     // Find and Remove All Clicks in place gives the same file.
