@@ -226,19 +226,27 @@ TEST_F(PortAudioTest, PauseHoldsItsPlaceAndStopCutsShort) {
     wave.SelEnd = 100000;
     const Samples expected(source.begin() + 2 * wave.SelStart, source.begin() + 2 * (wave.SelEnd + 1));
 
-    ui.OnPoll = [&](int poll) {
-        if (poll == 3) {
+    // Paused at the third refill, restarted after twenty polls of the wait
+    // that follows (the paused card finishes nothing, so the engine waits).
+    int refills = 0, pausedPolls = 0;
+    host.OnPosition = [&] {
+        if (++refills == 3) {
             EXPECT_EQ(card->OutPause(), WaveOk);
-        } else if (poll == 30) {
+        }
+    };
+    ui.OnPoll = [&](int) {
+        if (refills >= 3 && ++pausedPolls == 20) {
             EXPECT_EQ(card->OutRestart(), WaveOk);
         }
     };
     Player(wave, *card, host, {}).Play();
+    EXPECT_GE(pausedPolls, 20);
     EXPECT_TRUE(Sounding(Rendered()) == expected) << "paused";
 
-    ui.Polls = 0;
-    ui.OnPoll = [&](int poll) {
-        if (poll == 3) wave.StopPlay = true;
+    refills = 0; // stopped at the third refill
+    ui.OnPoll = nullptr;
+    host.OnPosition = [&] {
+        if (++refills == 3) wave.StopPlay = true;
     };
     Player(wave, *card, host, {}).Play();
     const Samples heard = Sounding(Rendered());
