@@ -6,12 +6,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/dialogs/Widgets.h"
+
 namespace vornel {
 
 namespace {
-QLineEdit* ReadOnlyEdit(const QString& name, const QString& text, QWidget* parent) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
+QLineEdit* ReadOnlyEdit(const char* name, const QString& text, QWidget* parent) {
+    auto* edit = Named(new QLineEdit(text, parent), name);
     edit->setReadOnly(true);
     edit->setMinimumWidth(360);
     edit->setCursorPosition(0);
@@ -24,16 +25,13 @@ TXtraDlg::TXtraDlg(uint32_t count, const std::vector<uint8_t>& firstBytes, QWidg
     setObjectName("TXtraDlg");
     setWindowTitle("Confirm Truncation");
 
-    bytecount = new QLabel(QString::number(count), this);
-    bytecount->setObjectName("bytecount");
+    bytecount = Named(new QLabel(QString::number(count), this), "bytecount");
     bytes = ReadOnlyEdit("bytes", CharText(firstBytes), this);
     hex = ReadOnlyEdit("hex", HexText(firstBytes), this);
 
-    OKBtn = new QPushButton("Remove Them", this);
-    OKBtn->setObjectName("OKBtn");
+    OKBtn = Named(new QPushButton("Remove Them", this), "OKBtn");
     OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Leave Them", this);
-    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn = Named(new QPushButton("Leave Them", this), "CancelBtn");
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 

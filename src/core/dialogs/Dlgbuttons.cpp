@@ -4,25 +4,17 @@
 #include <QPushButton>
 
 #include "core/Services.h"
+#include "core/dialogs/Widgets.h"
 
 namespace vornel {
-
-namespace {
-QPushButton* Button(QDialogButtonBox* box, const char* caption, QDialogButtonBox::ButtonRole role,
-                    const char* name) {
-    QPushButton* button = box->addButton(caption, role);
-    button->setObjectName(name);
-    return button;
-}
-} // namespace
 
 DialogButtons MakeDialogButtons(QDialog* dialog, const char* helpTopic) {
     DialogButtons b;
     b.Box = new QDialogButtonBox(dialog);
-    b.OKBtn = Button(b.Box, "OK", QDialogButtonBox::AcceptRole, "OKBtn");
+    b.OKBtn = Named(b.Box->addButton("OK", QDialogButtonBox::AcceptRole), "OKBtn");
     b.OKBtn->setDefault(true);
-    b.CancelBtn = Button(b.Box, "Cancel", QDialogButtonBox::RejectRole, "CancelBtn");
-    b.HelpBtn = Button(b.Box, "Help", QDialogButtonBox::HelpRole, "HelpBtn");
+    b.CancelBtn = Named(b.Box->addButton("Cancel", QDialogButtonBox::RejectRole), "CancelBtn");
+    b.HelpBtn = Named(b.Box->addButton("Help", QDialogButtonBox::HelpRole), "HelpBtn");
     QObject::connect(b.Box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(b.Box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     const std::string topic = helpTopic;

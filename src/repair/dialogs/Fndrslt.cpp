@@ -13,14 +13,11 @@ TFindResultDlg::TFindResultDlg(int count, QWidget* parent) : QDialog(parent) {
     setObjectName("TFindResultDlg");
     setWindowTitle("Find Clicks Result");
 
-    nclicks = new QLabel(QString::number(count) + " Potential Clicks Found", this);
-    nclicks->setObjectName("nclicks");
+    nclicks = Named(new QLabel(QString::number(count) + " Potential Clicks Found", this), "nclicks");
     nclicks->setAlignment(Qt::AlignCenter);
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
+    OKBtn = Named(new QPushButton("OK", this), "OKBtn");
     OKBtn->setDefault(true);
-    RemoveBtn = new QPushButton("&Remove", this);
-    RemoveBtn->setObjectName("RemoveBtn");
+    RemoveBtn = Named(new QPushButton("&Remove", this), "RemoveBtn");
     RemoveBtn->setEnabled(count > 0);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(RemoveBtn, &QPushButton::clicked, this, [this] { done(RemoveResult); });

@@ -14,14 +14,11 @@ TGotoClkDlg::TGotoClkDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("TGotoClkDlg");
     setWindowTitle("Goto Click");
 
-    clickno = new QLineEdit(this);
-    clickno->setObjectName("clickno");
+    clickno = Named(new QLineEdit(this), "clickno");
     auto* buttons = new QDialogButtonBox(this);
-    OKBtn = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    OKBtn->setObjectName("OKBtn");
+    OKBtn = Named(buttons->addButton("OK", QDialogButtonBox::AcceptRole), "OKBtn");
     OKBtn->setDefault(true);
-    CancelBtn = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
-    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn = Named(buttons->addButton("Cancel", QDialogButtonBox::RejectRole), "CancelBtn");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
