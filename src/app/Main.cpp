@@ -22,6 +22,7 @@
 #include "WaveView.h"
 #include "core/Globals.h"
 #include "core/dialogs/Cnftrnc.h"
+#include "core/dialogs/Widgets.h"
 #include "repair/dialogs/Fndrslt.h"
 #include "repair/dialogs/Goclick.h"
 #include "shell/Commands.h"
@@ -44,8 +45,7 @@ TMainForm::TMainForm(const std::vector<std::string>& params)
     BuildMenus();
     BuildButtonBar();
     BuildStatusPanel();
-    PlaybackTimer = new QTimer(this);
-    PlaybackTimer->setObjectName("PlaybackTimer");
+    PlaybackTimer = Named(new QTimer(this), "PlaybackTimer");
     PlaybackTimer->setInterval(100);
     connect(PlaybackTimer, &QTimer::timeout, this, [this] { PlaybackTimerTimer(); });
     SetDisplayWidget(new WaveView(*this));
@@ -90,8 +90,7 @@ void TMainForm::BuildMenus() {
 }
 
 void TMainForm::BuildButtonBar() {
-    Panel1 = new QWidget(centralWidget());
-    Panel1->setObjectName("Panel1");
+    Panel1 = Named(new QWidget(centralWidget()), "Panel1");
     Panel1->setFixedHeight(50);
     auto* rows = new QVBoxLayout(Panel1);
     rows->setContentsMargins(2, 2, 2, 2);
@@ -126,8 +125,7 @@ void TMainForm::BuildButtonBar() {
 }
 
 QToolButton* TMainForm::NewButton(const char* name, const char* hint) {
-    auto* button = new QToolButton(Panel1);
-    button->setObjectName(name);
+    auto* button = Named(new QToolButton(Panel1), name);
     button->setFixedSize(24, 22);
     button->setToolTip(hint);
     button->setAutoRaise(true);
@@ -146,26 +144,20 @@ QToolButton* TMainForm::BuildPauseButton() {
 }
 
 void TMainForm::BuildStatusPanel() {
-    Panel3 = new QWidget(centralWidget());
-    Panel3->setObjectName("Panel3");
+    Panel3 = Named(new QWidget(centralWidget()), "Panel3");
     Panel3->setFixedHeight(22);
     auto* line = new QHBoxLayout(Panel3);
     line->setContentsMargins(4, 0, 4, 0);
-    pagesamples = new QLabel(Panel3);
-    pagesamples->setObjectName("pagesamples");
-    progressbar = new QProgressBar(Panel3);
-    progressbar->setObjectName("progressbar");
+    pagesamples = Named(new QLabel(Panel3), "pagesamples");
+    progressbar = Named(new QProgressBar(Panel3), "progressbar");
     progressbar->setRange(0, 100);
     progressbar->setFixedWidth(160);
     progressbar->hide();
-    cancelbtn = new QPushButton("Cancel", Panel3);
-    cancelbtn->setObjectName("cancelbtn");
+    cancelbtn = Named(new QPushButton("Cancel", Panel3), "cancelbtn");
     cancelbtn->hide();
     connect(cancelbtn, &QPushButton::clicked, this, &TMainForm::cancelbtnClick);
-    clicklabel = new QLabel(Panel3);
-    clicklabel->setObjectName("clicklabel");
-    timedisplay = new QLabel("00:00:00", Panel3);
-    timedisplay->setObjectName("timedisplay");
+    clicklabel = Named(new QLabel(Panel3), "clicklabel");
+    timedisplay = Named(new QLabel("00:00:00", Panel3), "timedisplay");
     line->addWidget(pagesamples, 1);
     line->addWidget(progressbar);
     line->addWidget(cancelbtn);
