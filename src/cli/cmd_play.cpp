@@ -15,14 +15,18 @@ namespace vornel::cli {
 
 namespace {
 
-// The console's services, with Ctrl+C pressing the Stop button.
+// The console's services, with Ctrl+C pressing the Stop button; they note
+// whether the engine reported an error, so the run can exit with failure.
 class StopOnInterrupt : public Services {
 public:
     StopOnInterrupt(Services& console, Editor& editor) : console_(console), editor_(editor) {
         InstallServices(this);
     }
     ~StopOnInterrupt() override { InstallServices(&console_); }
-    void ShowMessage(const std::string& text, MsgKind kind) override { console_.ShowMessage(text, kind); }
+    void ShowMessage(const std::string& text, MsgKind kind) override {
+        Failed = Failed || kind == MsgKind::Error;
+        console_.ShowMessage(text, kind);
+    }
     Answer Ask(const std::string& text, Buttons b, Look l) override { return console_.Ask(text, b, l); }
     void ProgressStart(const std::string& caption) override { console_.ProgressStart(caption); }
     void ProgressSet(int percent) override { console_.ProgressSet(percent); }
@@ -40,6 +44,8 @@ public:
     std::optional<std::string> AskSaveFileName(const FileDialogSetup& s) override {
         return console_.AskSaveFileName(s);
     }
+
+    bool Failed = false;
 
 private:
     Services& console_;
@@ -91,7 +97,7 @@ int RunPlay(const Options& options) {
     else
         editor.PlaySelectionBtnClick();
     InstallAudio(nullptr); // a file device finishes its file
-    return ExitOk;
+    return services.Failed ? ExitFailed : ExitOk;
 }
 
 const Registrar play{{
