@@ -196,7 +196,9 @@ TEST_F(PlayTest, StopWhilePausedEndsAndKeepsWhatWasHeard) {
     const Samples heard = Rendered();
     const Samples expected = Expected(wave, {});
     EXPECT_LT(heard.size(), expected.size());
-    EXPECT_GE(heard.size(), 2u * 4 * 4410);
+    // Three buffers were done when the pause came; whether the device had
+    // taken the fourth by then is a matter of timing.
+    EXPECT_GE(heard.size(), 2u * 3 * 4410);
     EXPECT_TRUE(std::equal(heard.begin(), heard.end(), expected.begin()));
     EXPECT_FALSE(host.IsPaused);
     EXPECT_TRUE(ui.Messages.empty());
