@@ -5,10 +5,6 @@
 
 namespace vornel::cli {
 
-const Flag FromFlag{"--from", true};
-const Flag ToFlag{"--to", true};
-const Flag YesFlag{"--yes", false};
-
 Options::Options(const Args& args, const std::vector<Flag>& flags) {
     bool flagsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {

@@ -18,16 +18,19 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A flag a command accepts, and whether a value follows it.
+// A flag a command accepts, and whether a value follows it. A literal type,
+// so that tables of flags are constants, complete before any registrar of
+// another file reads them.
 struct Flag {
-    std::string Name; // with its dashes, e.g. "--from"
+    const char* Name; // with its dashes, e.g. "--from"
     bool TakesValue = false;
 };
 
 // Flags several commands share.
-extern const Flag FromFlag;
-extern const Flag ToFlag;
-extern const Flag YesFlag; // answers Yes (or OK) to every question; without it questions get No (or Cancel)
+inline constexpr Flag FromFlag{"--from", true};
+inline constexpr Flag ToFlag{"--to", true};
+// --yes answers Yes (or OK) to every question; without it questions get No (or Cancel).
+inline constexpr Flag YesFlag{"--yes", false};
 
 // One command's parsed command line: its flags and positional arguments.
 class Options {

@@ -10,7 +10,9 @@ namespace vornel::cli {
 
 namespace {
 
-const std::vector<Flag> detectionFlags = {
+// A constant table: the commands' registrars read it while the program's
+// statics are being initialised, in whatever order the files come.
+constexpr Flag detectionFlags[] = {
     FromFlag,
     ToFlag,
     {"--preset", true},
@@ -25,7 +27,7 @@ const std::vector<Flag> detectionFlags = {
     {"--no-right", false},
 };
 
-const char* const shapeNames[] = {"instant-rise", "spike", "step", "hill", "blip"};
+constexpr const char* shapeNames[] = {"instant-rise", "spike", "step", "hill", "blip"};
 
 // The presets of the settings file, or the factory presets when it holds none.
 ClickPresetList Presets() {
@@ -54,7 +56,7 @@ const char* const DetectionFlagsHelp =
     "  --no-left, --no-right leave that channel unsearched\n";
 
 std::vector<Flag> DetectionFlags(std::vector<Flag> more) {
-    more.insert(more.begin(), detectionFlags.begin(), detectionFlags.end());
+    more.insert(more.begin(), std::begin(detectionFlags), std::end(detectionFlags));
     return more;
 }
 
