@@ -88,6 +88,10 @@ public:
     void InvertCursorColumn(int32_t x) override;
     void DrawMarkerLine(int32_t x) override;
 
+    // Cue and marker hooks (MainCues.cpp): the cue dialogs.
+    std::optional<AddCueChoice> AskAddCue(int32_t margin) override;
+    std::optional<GotoCueChoice> AskGotoCue(const std::vector<std::string>& lines) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

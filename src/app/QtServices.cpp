@@ -119,6 +119,7 @@ std::optional<std::string> QtServices::AskFileName(const FileDialogSetup& setup,
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilters(NameFilters(setup.Filter));
     dialog.setDefaultSuffix(QString::fromStdString(setup.DefaultExt));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.AskOverwrite);
     if (!setup.FileName.empty()) dialog.selectFile(QString::fromStdString(setup.FileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();

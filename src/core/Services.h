@@ -16,12 +16,14 @@ enum class Answer { Yes, No, Ok, Cancel };
 enum class CursorKind { Default, Hourglass, UpArrow, Cross };
 
 // What a file dialog shows: its title, filter ("Text|pattern|Text|pattern"),
-// default extension and the name proposed.
+// default extension and the name proposed, and whether a save dialog asks
+// before an existing file is chosen (commands that ask for themselves say no).
 struct FileDialogSetup {
     std::string Title;
     std::string Filter;
     std::string DefaultExt;
     std::string FileName;
+    bool AskOverwrite = true;
 };
 
 extern const char* const WavFilter; // "WAV Files (*.wav)|*.wav|All Files (*.*)|*.*"

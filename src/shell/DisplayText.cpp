@@ -4,6 +4,7 @@
 
 #include "core/Timefmt.h"
 #include "core/Wavefl.h"
+#include "cues/Cuepoints.h"
 #include "shell/Canvas.h"
 #include "shell/Display.h"
 #include "shell/Editor.h"
@@ -40,17 +41,11 @@ std::string StatusText(const WaveFile& wave, const ClickStatus& clicks, bool pla
 
 std::vector<std::string> CueLabels(const WaveFile& wave) {
     std::vector<std::string> labels;
-    int track = 1, index = 1;
+    const std::vector<CueNumber> numbers = NumberCues(wave.Cues);
     char label[32];
-    for (const Cue& cue : wave.Cues) {
-        if (cue.StartsTrack) {
-            ++track;
-            index = cue.IndexZero ? 0 : 1;
-            std::snprintf(label, sizeof label, " T%d.%d ", track, index);
-        } else {
-            ++index;
-            std::snprintf(label, sizeof label, " i%d.%d ", track, index);
-        }
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        std::snprintf(label, sizeof label, wave.Cues[i].StartsTrack ? " T%d.%d " : " i%d.%d ",
+                      numbers[i].Track, numbers[i].Index);
         labels.push_back(label);
     }
     return labels;

@@ -13,6 +13,7 @@
 
 #include "audio/Player.h"
 #include "core/Wavefl.h"
+#include "cues/Cuepoints.h"
 #include "repair/Declick.h"
 #include "repair/Glitch.h"
 #include "repair/Setclick.h"
@@ -263,6 +264,37 @@ public:
     enum class SetClickAnswer { Cancel, Ok, Find };
     virtual SetClickAnswer ShowSetClickDlg() { return SetClickAnswer::Cancel; }
 
+    // ---- Cue points and markers (CueCommands.cpp, MarkerCommands.cpp) ----
+    int16_t CurrentMarker = 0; // the marker Goto First and Goto Next Marker went to
+
+    void AddCue1Click();
+    void RemoveDAOCuePoints1Click();
+    void GotoCuePoint1Click();
+    void GotoFirstMarker1Click();
+    void GotoNextMarker1Click();
+    void ClearPlaybackMarkers1Click();
+    void ClearAllMarkers1Click();
+    void SaveMarkersinFile1Click();
+    void LoadMarkersfromFile1Click();
+    void GotoMarker(); // shows marker CurrentMarker, or beeps when there is none
+
+    // Cue dialog hooks: "Add Cue Point" (the kind, the margin typed in
+    // `safety` and "Set Start Mark"; none on Cancel) and "Go To Cue Point"
+    // (the line chosen from `cuelist` and "Set Start Mark"; none on Cancel).
+    struct AddCueChoice {
+        CueKind Kind = CueKind::NewTrack;
+        int32_t Margin = 200;
+        bool SetStartMark = true;
+    };
+    struct GotoCueChoice {
+        size_t Line = 0;
+        bool SetStartMark = true;
+    };
+    virtual std::optional<AddCueChoice> AskAddCue(int32_t margin) { return std::nullopt; }
+    virtual std::optional<GotoCueChoice> AskGotoCue(const std::vector<std::string>& lines) {
+        return std::nullopt;
+    }
+
     // ---- Window hooks ----
     virtual void SetCaption(const std::string& caption) { Caption = caption; }
     virtual void ShowStatusPanel(bool visible) {}
@@ -273,7 +305,7 @@ public:
     virtual void CommandStateChanged() {}
     virtual void RecentFilesChanged() {}
     // Loaders for the files named on the command line beside their WAV file.
-    virtual void LoadMarkerFile(const std::string& path) {}
+    virtual void LoadMarkerFile(const std::string& path); // MarkerCommands.cpp
     virtual void ReadCueSheet(const std::string& path) {}
     virtual void LoadClickFile(const std::string& path); // DeclickCommands.cpp
     // "Confirm Truncation": true when the user chose "Remove Them".

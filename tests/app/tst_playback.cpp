@@ -222,6 +222,11 @@ private slots:
         QVERIFY(heard.size() < source.size() / 2); // stopped within the first half of the range
         QVERIFY(std::equal(heard.begin(), heard.end(), source.begin()));
         Idle();
+        const Snapshot withMarker = Take(*form);
+        QVERIFY(std::find(withMarker.EnabledActions.begin(), withMarker.EnabledActions.end(),
+                          "ClearAllMarkers1") != withMarker.EnabledActions.end());
+        form->Markers.clear(); // without the marker dropped the states are those from before
+        Idle();
         const Snapshot after = Take(*form);
         QCOMPARE(after.EnabledActions, before.EnabledActions);
         QCOMPARE(after.EnabledButtons, before.EnabledButtons);

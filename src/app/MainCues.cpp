@@ -1,0 +1,24 @@
+// The main window's side of the cue points and markers: the Add Cue Point
+// and Go To Cue Point dialogs.
+#include "Main.h"
+#include "cues/dialogs/Cuedlg.h"
+#include "cues/dialogs/Gocue.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+
+namespace vornel {
+
+std::optional<Editor::AddCueChoice> TMainForm::AskAddCue(int32_t margin) {
+    TAddCueDlg dialog(margin, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return AddCueChoice{dialog.Kind(), dialog.Margin(), dialog.setstartmk->isChecked()};
+}
+
+std::optional<Editor::GotoCueChoice> TMainForm::AskGotoCue(const std::vector<std::string>& lines) {
+    TGoCueDlg dialog(lines, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.cuelist->currentRow() < 0) return std::nullopt;
+    return GotoCueChoice{static_cast<size_t>(dialog.cuelist->currentRow()), dialog.setstartmk->isChecked()};
+}
+
+} // namespace vornel
