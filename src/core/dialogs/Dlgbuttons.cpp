@@ -14,9 +14,10 @@ DialogButtons MakeDialogButtons(QDialog* dialog, const char* helpTopic) {
     b.OKBtn = Named(b.Box->addButton("OK", QDialogButtonBox::AcceptRole), "OKBtn");
     b.OKBtn->setDefault(true);
     b.CancelBtn = Named(b.Box->addButton("Cancel", QDialogButtonBox::RejectRole), "CancelBtn");
-    b.HelpBtn = Named(b.Box->addButton("Help", QDialogButtonBox::HelpRole), "HelpBtn");
     QObject::connect(b.Box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(b.Box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    if (!helpTopic) return b;
+    b.HelpBtn = Named(b.Box->addButton("Help", QDialogButtonBox::HelpRole), "HelpBtn");
     const std::string topic = helpTopic;
     QObject::connect(b.Box, &QDialogButtonBox::helpRequested, dialog, [topic] { UI().ShowHelp(topic); });
     return b;

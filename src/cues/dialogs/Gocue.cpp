@@ -1,11 +1,11 @@
 #include "cues/dialogs/Gocue.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dialogs/Dlgbuttons.h"
 #include "core/dialogs/Widgets.h"
 
 namespace vornel {
@@ -21,17 +21,14 @@ TGoCueDlg::TGoCueDlg(const std::vector<std::string>& lines, QWidget* parent) : Q
     setstartmk = Named(new QCheckBox("Set Start Mark", this), "setstartmk");
     setstartmk->setChecked(true);
 
-    auto* buttons = new QDialogButtonBox(this);
-    OKBtn = Named(buttons->addButton("OK", QDialogButtonBox::AcceptRole), "OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = Named(buttons->addButton("Cancel", QDialogButtonBox::RejectRole), "CancelBtn");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const DialogButtons buttons = MakeDialogButtons(this, nullptr);
+    OKBtn = buttons.OKBtn;
+    CancelBtn = buttons.CancelBtn;
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cuelist);
     layout->addWidget(setstartmk);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.Box);
     cuelist->setFocus();
     CentreOnScreen(this);
 }

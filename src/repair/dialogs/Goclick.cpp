@@ -1,11 +1,11 @@
 #include "repair/dialogs/Goclick.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/dialogs/Dlgbuttons.h"
 #include "core/dialogs/Widgets.h"
 
 namespace vornel {
@@ -15,18 +15,15 @@ TGotoClkDlg::TGotoClkDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Goto Click");
 
     clickno = Named(new QLineEdit(this), "clickno");
-    auto* buttons = new QDialogButtonBox(this);
-    OKBtn = Named(buttons->addButton("OK", QDialogButtonBox::AcceptRole), "OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = Named(buttons->addButton("Cancel", QDialogButtonBox::RejectRole), "CancelBtn");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const DialogButtons buttons = MakeDialogButtons(this, nullptr);
+    OKBtn = buttons.OKBtn;
+    CancelBtn = buttons.CancelBtn;
 
     auto* form = new QFormLayout;
     form->addRow("Click Number:", clickno);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.Box);
     clickno->setFocus();
     CentreOnScreen(this);
 }
