@@ -81,6 +81,8 @@ public:
     WindowPlacement CurrentPlacement() const override;
     bool ShowOptionsDialog() override;
     SetClickAnswer ShowSetClickDlg() override;
+    // Blocks hook (MainBlocks.cpp): the compatible-block parameter dialog.
+    bool ShowSetCompatParam(CompatAnswer& answer) override;
     // Playback hooks: the pause button with the menus, the cursor timer, and
     // the cursor and marker lines drawn through the waveform widget's paint.
     void ShowPauseButton(bool shown) override;

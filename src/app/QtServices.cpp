@@ -85,6 +85,10 @@ void QtServices::ProgressEnd() {
     form_.cancelbtn->hide();
 }
 
+void QtServices::ProgressText(const std::string& caption) {
+    form_.pagesamples->setText(QString::fromStdString(caption));
+}
+
 void QtServices::ProcessMessages() {
     QCoreApplication::processEvents();
 }

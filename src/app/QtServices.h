@@ -22,6 +22,7 @@ public:
     void ProgressStart(const std::string& caption) override;
     void ProgressSet(int percent) override;
     void ProgressEnd() override;
+    void ProgressText(const std::string& caption) override;
     void ProcessMessages() override;
     void Beep() override;
     void SetCursor(CursorKind kind) override;

@@ -68,6 +68,10 @@ void Progress::Caption(const std::string& caption) {
     Step(0);
 }
 
+void Progress::Status(const std::string& caption) {
+    UI().ProgressText(caption);
+}
+
 bool Progress::Going() { return Prog.CancelFlag; }
 
 } // namespace vornel

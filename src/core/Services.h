@@ -41,6 +41,8 @@ public:
     virtual void ProgressStart(const std::string& caption) = 0;
     virtual void ProgressSet(int percent) = 0;
     virtual void ProgressEnd() = 0;
+    // Replaces the caption of the running progress display; the gauge stays.
+    virtual void ProgressText(const std::string& caption) {}
     virtual void ProcessMessages() = 0;
 
     virtual void Beep() = 0;
@@ -98,6 +100,7 @@ public:
 
     void Step(int percent);
     void Caption(const std::string& caption); // a new stage: new caption, gauge at 0
+    void Status(const std::string& caption);  // a new caption, the gauge where it was
     static bool Going();                      // CancelFlag: false once the user pressed Cancel
     // done of total as a whole percent; 0 while total is 0.
     static int Percent(int64_t done, int64_t total) {

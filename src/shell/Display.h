@@ -34,6 +34,11 @@ public:
 };
 
 enum class MouseButton { Left, Right, Other };
+
+// One mouse position of a freehand stroke, in client pixels.
+struct PaintPoint {
+    int16_t x = 0, y = 0;
+};
 // Keys the display handles itself when no menu shortcut takes them. F1 .. F12,
 // the macro keys, stand for those keys pressed without Ctrl or Alt (Shift allowed).
 enum class DisplayKey { Enter, Escape, Space, KeypadPlus, F1, F12 = F1 + 11, Other };
@@ -113,6 +118,9 @@ int16_t FindDisplayPeak(const std::vector<int16_t>& left, const std::vector<int1
 bool VerticalScale(WaveFile& wave, int32_t height, int offsetPosition);
 // Row of value v in a lane whose axis is at y0.
 int32_t ValueToY(const WaveFile& wave, int32_t y0, int32_t v);
+// The value at row y of the lane it lies in (the right lane below the middle
+// row), on a display of height rows from row top; held to 16 bits.
+int16_t YToValue(const WaveFile& wave, int32_t top, int32_t height, int32_t y);
 
 // The one-line status text.
 std::string StatusText(const WaveFile& wave, const ClickStatus& clicks, bool playLeft, bool playRight);

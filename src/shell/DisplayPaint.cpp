@@ -1,6 +1,7 @@
 // PaintWave: the two lanes with their axes, divider and end-of-data line, then
 // the time scale, cue labels, selection, markers, insertion marks, the
-// compatible block and the overlay-block preview, in that order.
+// compatible block, the overlay-block preview and a stroke being drawn, in
+// that order.
 #include <algorithm>
 #include <tuple>
 
@@ -302,6 +303,7 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
             p.FullHeightLine(lastX);
         }
     }
+    PaintStroke(canvas);
 }
 
 } // namespace vornel

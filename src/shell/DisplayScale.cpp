@@ -90,4 +90,17 @@ int32_t ValueToY(const WaveFile& wave, int32_t y0, int32_t v) {
     return wave.ExpandY ? y0 + shifted * wave.PixelsPerUnit : y0 + shifted / std::max(wave.UnitsPerPixel, 1);
 }
 
+int16_t YToValue(const WaveFile& wave, int32_t top, int32_t height, int32_t y) {
+    const int32_t mid = top + height / 2, quarter = height / 4;
+    const int64_t dy = y > mid ? y - mid : y - top;
+    int64_t v;
+    if (wave.ExpandY) {
+        const int32_t ppu = std::max(wave.PixelsPerUnit, 1);
+        v = dy / ppu - quarter / ppu - wave.VertOffset;
+    } else {
+        v = (dy - quarter) * wave.UnitsPerPixel - wave.VertOffset;
+    }
+    return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+}
+
 } // namespace vornel

@@ -14,6 +14,7 @@
 #include "audio/Player.h"
 #include "core/Wavefl.h"
 #include "cues/Cuepoints.h"
+#include "repair/Compat.h"
 #include "repair/Declick.h"
 #include "repair/Glitch.h"
 #include "repair/Setclick.h"
@@ -29,8 +30,9 @@ struct ItemState {
     std::string Shortcut; // in the settings' form, "" for none
 };
 
-// The declick parameters (WindowSize, ClickWidth, ...) are fields of the editor itself.
-class Editor : public DeclickParams {
+// The declick parameters (WindowSize, ClickWidth, ...) and the compatible-block
+// search settings are fields of the editor itself.
+class Editor : public DeclickParams, public CompatParams {
 public:
     Editor();
     virtual ~Editor();
@@ -83,7 +85,7 @@ public:
     void TruncateExtraData1Click();
 
     // ---- Menu entries and buttons (Commands.h, CommandState.cpp) ----
-    std::vector<ItemState> Items;              // one per entry of MenuTable(), in table order
+    std::vector<ItemState> Items;               // one per entry of MenuTable(), in table order
     std::array<bool, 12> MacroButtonsEnabled{}; // MacroButton1 .. MacroButton12
 
     std::optional<size_t> ItemIndex(const std::string& name) const;
@@ -198,6 +200,51 @@ public:
     virtual void ShowClickCountLabel(bool visible) {}
     virtual bool ShowFindResult(int32_t count) { return false; }
     virtual std::optional<std::string> AskClickNumber() { return std::nullopt; }
+
+    // ---- Blocks: compatible blocks, block copies, the overlay block (BlockCommands.cpp) ----
+    void CopyPrecedingBlock1Click();
+    void CopyPrecedingBlockRight1Click();
+    void CopyLefttoRight1Click();
+    void CopyRighttoLeft1Click();
+    void SetCompatibleBlockParams1Click();
+    void ResetCompatibleBlock1Click();
+    void FindCompatibleBlock1Click();
+    void CopyCompatibleBlock1Click();
+    void CopyCompatibleBlockRight1Click();
+    void SetupOverlayBlockClick();
+    void DiscardOverlayBlockClick();
+    void BackbyBlockWidthClick();
+    void ForwardbyBlockWidthClick();
+    void BackOneSampleClick() { MoveOverlay(-1); }
+    void ForwardOneSampleClick() { MoveOverlay(1); }
+    void CopyOverlayLeftClick();
+    void CopyOverlayRightClick();
+    void ReselectOriginalBlockClick();
+    void SmoothEdgesClick();
+    void FindNextCompatibleBlock();
+    // The copies of the Blocks menu, smoothed when "Smooth Edges After Copying" is checked.
+    void CopyEarlierBlock(int32_t start, int32_t end, int32_t dest, bool left, bool right);
+    void CopyOtherChannel(int32_t start, int32_t end, bool fromLeft);
+    // Moves the overlay block by k samples, repainting the columns it left and those it covers.
+    void MoveOverlay(int32_t k);
+
+    // "Compatible Block Parameters": the texts of its two edits and its check
+    // box, shown as given and returned as typed; false on Cancel.
+    struct CompatAnswer {
+        std::string TimeLimit, RelSize;
+        bool Forwards = false;
+    };
+    virtual bool ShowSetCompatParam(CompatAnswer& answer) { return false; }
+
+    // ---- Redraw Wave Mode and the overlay-block drag (Redraw.cpp, DisplayMouse.cpp) ----
+    bool Drawing = false;                 // a freehand stroke is in progress
+    std::vector<PaintPoint> StrokePoints; // the current stroke, in the order received
+    bool OverlayDragging = false;         // the overlay-block preview is being dragged
+
+    void RedrawWaveModeClick();
+    // Turns the stroke into line overlays on the lane it started in, as one undo group.
+    void ConvertStroke();
+    void PaintStroke(Canvas& canvas) const;
 
     // ---- Playback (PlayCommands.cpp) ----
     int32_t PlayPosition = 0; // estimated sample now sounding

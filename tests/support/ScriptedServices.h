@@ -19,6 +19,7 @@ public:
     std::vector<Message> Messages;
     std::vector<std::string> Questions;
     std::vector<std::string> Captions; // progress captions in order
+    std::vector<std::string> Statuses; // captions replaced while a progress display runs
     std::vector<int> Percents;
     int Beeps = 0;
     int Invalidations = 0;
@@ -36,6 +37,7 @@ public:
     void ProgressStart(const std::string& caption) override { Captions.push_back(caption); }
     void ProgressSet(int percent) override { Percents.push_back(percent); }
     void ProgressEnd() override {}
+    void ProgressText(const std::string& caption) override { Statuses.push_back(caption); }
     void ProcessMessages() override;
     void Beep() override { ++Beeps; }
     void SetCursor(CursorKind) override {}
