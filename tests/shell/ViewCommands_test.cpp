@@ -2,6 +2,8 @@
 // driven through the editor with a scripted window.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "shell/Display.h"
@@ -343,6 +345,165 @@ TEST_F(ViewCommands, EditSwitchesRefuseOverlays) {
     EXPECT_TRUE(Wave().Overlays.AddLine(1, 5, 1, 0, 0));
     editor.EditLeftClick();
     EXPECT_TRUE(Prog.EditLeft);
+}
+
+// Rows to values in both vertical scale forms, with a display 506 rows high
+// from row 72 (the middle row 325, a quarter 126 rows).
+TEST_F(ViewCommands, RowsGiveValuesInBothScaleFormsHeldTo16Bits) {
+    ASSERT_EQ(editor.DisplayTop(), 72);
+    ASSERT_EQ(editor.DisplayHeight(), 506);
+    struct Case {
+        bool ExpandY;
+        int32_t Scale, Offset, Row, Value;
+    };
+    const Case cases[] = {
+        {false, 100, 0, 72 + 126, 0},       {false, 100, 0, 72, -12600},     {false, 100, 0, 325, 12700},
+        {false, 100, 0, 326 + 126, 100},    {false, 100, 40, 72 + 126, -40}, {true, 3, 0, 72 + 133, 2},
+        {true, 3, 5, 72 + 133, -3},         {true, 3, 0, 62, -45},           {false, 1000, 0, 72, -32768},
+        {false, 1000, 0, 326 + 400, 32767},
+    };
+    for (const Case& c : cases) {
+        Wave().ExpandY = c.ExpandY;
+        (c.ExpandY ? Wave().PixelsPerUnit : Wave().UnitsPerPixel) = c.Scale;
+        Wave().VertOffset = c.Offset;
+        EXPECT_EQ(YToValue(Wave(), 72, 506, c.Row), c.Value) << c.Row << " " << c.Scale;
+    }
+}
+
+// At 63 samples per column each column moves the block 63 samples; at 7
+// columns per sample the columns add up until they make a whole sample.
+TEST_F(ViewCommands, DraggingTheOverlayPreviewMovesItByWholeSamples) {
+    Page(0, 800 * 63);
+    ASSERT_EQ(Wave().SamplesPerPixel, 63);
+    Wave().SelStart = 10000;
+    Wave().SelEnd = 10999;
+    editor.SetupOverlayBlockClick();
+    Wave().OverlayFirstX = 158, Wave().OverlayLastX = 174; // where the paint drew it
+    editor.FormMouseDown(MouseButton::Left, false, 160, 300);
+    EXPECT_EQ(Wave().SelStart, 10000); // a press on the block drags it and selects nothing
+    editor.FormMouseMove(true, false, 161, 300);
+    EXPECT_EQ(Wave().OverlayPos, 10063);
+    EXPECT_EQ(window.Invalidated.back(), (std::pair<int32_t, int32_t>{158, 175}));
+    editor.FormMouseMove(true, false, 158, 300);
+    EXPECT_EQ(Wave().OverlayPos, 10063 - 3 * 63);
+    editor.FormMouseUp(MouseButton::Left, false, 158, 300);
+    EXPECT_FALSE(editor.OverlayDragging);
+
+    Page(0, 114);
+    ASSERT_EQ(Wave().PixelsPerSample, 7);
+    Wave().OverlayPos = 10;
+    Wave().OverlayFirstX = 70, Wave().OverlayLastX = 147;
+    editor.FormMouseDown(MouseButton::Left, false, 100, 300);
+    const size_t repaints = window.Invalidated.size();
+    editor.FormMouseMove(true, false, 103, 300);
+    EXPECT_EQ(Wave().OverlayPos, 10);
+    EXPECT_EQ(window.Invalidated.size(), repaints);
+    editor.FormMouseMove(true, false, 110, 300); // one sample, three columns left over
+    EXPECT_EQ(Wave().OverlayPos, 11);
+    editor.FormMouseMove(true, false, 114, 300);
+    EXPECT_EQ(Wave().OverlayPos, 12);
+    editor.FormMouseMove(true, false, 93, 300);
+    EXPECT_EQ(Wave().OverlayPos, 9);
+}
+
+// Redraw Wave Mode on a page of one sample per column and 100 units per row.
+class Strokes : public ViewCommands {
+protected:
+    void SetUp() override {
+        ViewCommands::SetUp();
+        Page(0, 800);
+        Wave().ExpandY = false;
+        Wave().UnitsPerPixel = 100;
+        Wave().VertOffset = 0;
+        T = editor.DisplayTop();
+        H = editor.DisplayHeight();
+        mid = T + H / 2;
+        q = H / 4;
+        editor.RedrawWaveModeClick();
+    }
+    int32_t LeftRow(int value) const { return T + q + value / 100; }
+    void Draw(const std::vector<std::pair<int32_t, int32_t>>& points, bool ctrl = false) {
+        editor.FormMouseDown(MouseButton::Left, false, points[0].first, points[0].second);
+        for (size_t k = 1; k < points.size(); ++k)
+            editor.FormMouseMove(true, false, points[k].first, points[k].second);
+        editor.FormMouseUp(MouseButton::Left, ctrl, points.back().first, points.back().second);
+    }
+    using Line = std::tuple<int32_t, int32_t, int, int16_t, int16_t>;
+    std::vector<Line> Lines() const {
+        std::vector<Line> lines;
+        for (const auto& o : editor.CurrentWave->Overlays.Items())
+            lines.emplace_back(o->First, o->Last, o->Channel, o->FirstValue, o->LastValue);
+        return lines;
+    }
+    int16_t Read(int32_t i, int ch) {
+        int16_t l, r;
+        Wave().ReadSample(nullptr, i, AllOverlays, l, r);
+        return ch == 0 ? l : r;
+    }
+    int32_t T = 0, H = 0, mid = 0, q = 0;
+};
+
+TEST_F(Strokes, AStrokeBecomesLinesThatRejoinTheWaveformAndOneUndoTakesThemBack) {
+    EXPECT_TRUE(Prog.RedrawMode);
+    EXPECT_TRUE(editor.Checked("RedrawWaveMode"));
+    const std::vector<std::pair<int32_t, int32_t>> stroke = {{100, LeftRow(1000)},
+                                                             {105, LeftRow(200)},
+                                                             {105, LeftRow(300)},
+                                                             {110, LeftRow(-500)},
+                                                             {120, LeftRow(2000)}};
+    Draw(stroke);
+    const std::vector<Line> expected = {
+        {100, 105, 0, 1000, 200}, {105, 110, 0, 300, -500}, {110, 121, 0, -500, 121}};
+    EXPECT_EQ(Lines(), expected);
+    EXPECT_EQ(Read(100, 0), 1000);
+    EXPECT_EQ(Read(121, 0), 121);
+    EXPECT_EQ(Read(99, 0), 99);
+    EXPECT_EQ(Wave().SelStart, -1); // drawing selects nothing
+    ASSERT_EQ(Wave().UndoList.size(), 1u);
+    EXPECT_TRUE(Prog.SaveEnabled);
+    editor.Undo1Click();
+    EXPECT_TRUE(Wave().Overlays.Empty());
+    EXPECT_EQ(Read(110, 0), 110);
+
+    Draw({stroke.rbegin(), stroke.rend()}); // drawn from right to left: the same lines
+    EXPECT_EQ(Lines(), expected);
+}
+
+TEST_F(Strokes, AStrokeWanderingIntoTheOtherLaneIsHeldAtTheLanesEdge) {
+    const int16_t edge =
+        static_cast<int16_t>((q - 1) * 100); // the left lane's bottom, nearest the right lane
+    Draw({{100, LeftRow(0)}, {110, mid + 10}, {120, mid + 20}, {130, LeftRow(0)}});
+    EXPECT_EQ(Lines(), (std::vector<Line>{
+                           {100, 110, 0, 0, edge}, {110, 120, 0, edge, edge}, {120, 131, 0, edge, 131}}));
+    EXPECT_EQ(Read(115, 1), -115);
+
+    editor.Undo1Click();
+    const int32_t rightRow = mid + q + 10; // 1000 on the right lane
+    Draw({{200, rightRow}, {210, T + 5}, {220, mid + q}});
+    EXPECT_EQ(Lines(), (std::vector<Line>{{200, 210, 1, 1000, -edge}, {210, 221, 1, -edge, -221}}));
+}
+
+TEST_F(Strokes, CtrlAtReleaseOrLeavingTheModeDiscardsTheStroke) {
+    const int before = ui.Invalidations;
+    Draw({{100, LeftRow(1000)}, {120, LeftRow(0)}}, true);
+    EXPECT_TRUE(Wave().Overlays.Empty());
+    EXPECT_GT(ui.Invalidations, before); // repainted without it
+
+    editor.FormMouseDown(MouseButton::Left, false, 100, LeftRow(1000));
+    editor.FormMouseMove(true, false, 120, LeftRow(0));
+    editor.RedrawWaveModeClick();
+    EXPECT_FALSE(Prog.RedrawMode);
+    editor.FormMouseUp(MouseButton::Left, false, 120, LeftRow(0));
+    EXPECT_TRUE(Wave().Overlays.Empty());
+    editor.FormMouseDown(MouseButton::Left, false, 100, 300);
+    EXPECT_EQ(Wave().SelStart, 100); // out of the mode a click selects again
+
+    editor.RedrawWaveModeClick();
+    Draw({{100, LeftRow(1000)}}); // one point makes nothing
+    editor.EditLeftClick();
+    Draw({{100, LeftRow(1000)}, {120, LeftRow(0)}}); // every overlay refused: no undo group
+    EXPECT_TRUE(Wave().UndoList.empty());
+    EXPECT_TRUE(Wave().Overlays.Empty());
 }
 
 } // namespace
