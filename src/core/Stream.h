@@ -38,6 +38,10 @@ enum class OpenMode {
     Create,    // new or emptied file, read and write
 };
 
+// The path as the program keeps it: absolute, resolved against the current
+// folder, with "." and ".." taken out (links are kept as named).
+std::string AbsolutePath(const std::string& path);
+
 // A file on disk, opened without buffering of its own.
 class FileStream : public Stream {
 public:

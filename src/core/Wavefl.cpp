@@ -39,7 +39,7 @@ bool WaveFile::Open(const std::string& path, bool matchRate, int initialSeconds)
         ShowMessageText(path + " is not a " + rate + " 16bit stereo WAV file", MsgKind::Error);
         return false;
     }
-    FileName = path;
+    FileName = AbsolutePath(path);
     if (initialSeconds != 0) {
         const int64_t n = static_cast<int64_t>(initialSeconds) * Prog.SampleRate;
         SetPageLength(static_cast<int32_t>(std::clamp<int64_t>(n, 0, std::numeric_limits<int32_t>::max())));

@@ -68,12 +68,14 @@ void Editor::FormCreate(const std::vector<std::string>& params) {
 }
 
 // The parameters are joined with single blanks, so a path with blanks arrives
-// whole without quoting. A marker, cue-sheet or click file opens the WAV file
-// of the same name first and is loaded only when that succeeded.
+// whole without quoting; it is kept absolute. A marker, cue-sheet or click
+// file opens the WAV file of the same name first and is loaded only when that
+// succeeded.
 void Editor::OpenCommandLine(const std::vector<std::string>& params) {
     if (params.empty()) return;
     std::string text = params[0];
     for (size_t i = 1; i < params.size(); ++i) text += " " + params[i];
+    text = AbsolutePath(text);
     const std::string extension = std::filesystem::path(text).extension().string();
     const std::string upper = UpperCase(extension);
     const std::string wav = text.substr(0, text.size() - extension.size()) + ".wav";
@@ -100,8 +102,9 @@ bool Editor::OpenWaveFile(const std::string& path) {
     CurrentWave = std::make_unique<WaveFile>();
     const bool opened = CurrentWave->Open(path, false, Config.initialdisplay);
     if (opened) {
-        AddRecentFile(path);
-        SetCaption("Vornel - " + path + " (" + std::to_string(Prog.SampleRate) + " samp/sec)");
+        AddRecentFile(CurrentWave->FileName);
+        SetCaption("Vornel - " + CurrentWave->FileName + " (" + std::to_string(Prog.SampleRate) +
+                   " samp/sec)");
         if (Config.openselect) {
             CurrentWave->SelStart = 0;
             CurrentWave->SelEnd = CurrentWave->LastSample;
@@ -184,9 +187,11 @@ bool Editor::VerifyDirectOverwrite(bool wholeFile) {
                     Buttons::YesNo, Look::Warning) == Answer::Yes;
 }
 
-// The path goes to the top; an earlier place among the first eight is given
-// up, otherwise the ninth and oldest entry drops out.
-void Editor::AddRecentFile(const std::string& path) {
+// The path goes to the top, absolute, so that the entry opens from any
+// folder; an earlier place among the first eight is given up, otherwise the
+// ninth and oldest entry drops out.
+void Editor::AddRecentFile(const std::string& name) {
+    const std::string path = AbsolutePath(name);
     size_t place = 8;
     for (size_t i = 0; i < std::min<size_t>(8, RecentFiles.size()); ++i)
         if (RecentFiles[i] == path) place = i;

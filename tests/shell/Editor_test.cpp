@@ -290,16 +290,38 @@ TEST_F(EditorTest, HeldRefreshesRepaintOnceAtTheEnd) {
 }
 
 TEST_F(EditorTest, RecentFilesKeepNineWithTheNewestFirst) {
-    for (int i = 1; i <= 9; ++i) editor.AddRecentFile("f" + std::to_string(i));
-    editor.AddRecentFile("f10");
-    EXPECT_EQ(editor.RecentFiles,
-              (std::vector<std::string>{"f10", "f9", "f8", "f7", "f6", "f5", "f4", "f3", "f2"}));
-    editor.AddRecentFile("f8");
-    EXPECT_EQ(editor.RecentFiles,
-              (std::vector<std::string>{"f8", "f10", "f9", "f7", "f6", "f5", "f4", "f3", "f2"}));
-    editor.AddRecentFile("f2");
-    EXPECT_EQ(editor.RecentFiles.front(), "f2");
+    for (int i = 1; i <= 9; ++i) editor.AddRecentFile("/m/f" + std::to_string(i));
+    editor.AddRecentFile("/m/f10");
+    EXPECT_EQ(editor.RecentFiles, (std::vector<std::string>{"/m/f10", "/m/f9", "/m/f8", "/m/f7", "/m/f6",
+                                                            "/m/f5", "/m/f4", "/m/f3", "/m/f2"}));
+    editor.AddRecentFile("/m/f8");
+    EXPECT_EQ(editor.RecentFiles, (std::vector<std::string>{"/m/f8", "/m/f10", "/m/f9", "/m/f7", "/m/f6",
+                                                            "/m/f5", "/m/f4", "/m/f3", "/m/f2"}));
+    editor.AddRecentFile("/m/f2");
+    EXPECT_EQ(editor.RecentFiles.front(), "/m/f2");
     EXPECT_EQ(editor.RecentFiles.size(), 9u);
+}
+
+// A file named relative to the folder the program started in is kept by its
+// absolute path: the recent entry opens it from anywhere.
+TEST_F(EditorTest, AFileOpenedByARelativeNameIsKeptByItsAbsolutePath) {
+    const std::string path = Wav("side1.wav");
+    std::filesystem::create_directory(dir / "other");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir / "other");
+    editor.FormCreate({"../side1.wav"});
+    std::filesystem::current_path("/");
+    ASSERT_TRUE(editor.HasDocument());
+    EXPECT_EQ(editor.CurrentWave->FileName, path);
+    EXPECT_EQ(editor.Caption, "Vornel - " + path + " (44100 samp/sec)");
+    ASSERT_FALSE(editor.RecentFiles.empty());
+    EXPECT_EQ(editor.RecentFiles.front(), path);
+    editor.CurrentWave.reset();
+    editor.OpenRecentFile(0);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(editor.HasDocument());
+    EXPECT_EQ(editor.CurrentWave->FileName, path);
+    EXPECT_TRUE(ui.Messages.empty());
 }
 
 } // namespace
