@@ -4,6 +4,7 @@
 // waveform display, and the window side of the editor's hooks. Commands run
 // through Editor::RunCommand, so a disabled entry ignores activation.
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -40,7 +41,7 @@ public:
     QLabel* timedisplay = nullptr;
     QToolButton* pausebtn = nullptr; // in the record button's place while playing
     QTimer* PlaybackTimer = nullptr; // 100 ms, moves the playback cursor
-    HelpWindow* Help = nullptr;      // created when help is first asked for
+    QPointer<HelpWindow> Help;       // created when help is first asked for
 
     // Menu entries and buttons by item name (also their objectNames).
     QAction* Action(const std::string& name) const;

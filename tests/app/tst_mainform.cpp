@@ -4,6 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -333,6 +334,36 @@ private slots:
             QVERIFY(!form.Help->browser->toPlainText().isEmpty());
         }
         UI().ShowHelp("No_Such_Topic");
+        QCOMPARE(form.Help->Topic(), QString("Contents"));
+    }
+
+    // Help asked for inside a modal dialog works while the dialog is open
+    // (Escape reaches it through the window system, as a key press would),
+    // stands beside the dialog, and outlives it.
+    void helpWorksBesideAModalDialog() {
+        TMainForm form;
+        form.show();
+        QDialog dialog(&form);
+        dialog.resize(200, 150);
+        dialog.move(0, 0);
+        bool escaped = false;
+        QRect dialogFrame, helpFrame;
+        QTimer::singleShot(0, this, [&] {
+            UI().ShowHelp("Declick_Preview");
+            QVERIFY(form.Help && form.Help->isVisible());
+            dialogFrame = dialog.frameGeometry();
+            helpFrame = form.Help->frameGeometry();
+            QTest::keyClick(form.Help->windowHandle(), Qt::Key_Escape);
+            escaped = !form.Help->isVisible();
+            UI().ShowHelp("Contents");
+            dialog.reject();
+        });
+        dialog.exec();
+        QVERIFY(escaped);
+        QVERIFY2(!dialogFrame.intersects(helpFrame), "the help window covers the dialog");
+        QVERIFY(form.Help);
+        QCOMPARE(form.Help->parentWidget(), &form);
+        QVERIFY(form.Help->isVisible());
         QCOMPARE(form.Help->Topic(), QString("Contents"));
     }
 
