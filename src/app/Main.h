@@ -24,6 +24,7 @@ namespace vornel {
 
 class HelpWindow;
 class QtServices;
+class TDeclickPreviewDlg;
 
 class TMainForm : public QMainWindow, public Editor {
     Q_OBJECT
@@ -94,6 +95,13 @@ public:
     // Cue and marker hooks (MainCues.cpp): the cue dialogs.
     std::optional<AddCueChoice> AskAddCue(int32_t margin) override;
     std::optional<GotoCueChoice> AskGotoCue(const std::vector<std::string>& lines) override;
+
+    // Preview hooks (MainPreview.cpp): the dialog beside a running preview.
+    TDeclickPreviewDlg* DeclickPreviewDlg = nullptr; // while a declick preview runs
+    void OpenPreview(PreviewKind kind) override;
+    void ClosePreview() override;
+    void ShowPreviewClickCount(int32_t clicks) override;
+    void ShowPreviewLastClickCount(int32_t clicks) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

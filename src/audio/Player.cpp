@@ -9,7 +9,7 @@
 #include "core/Globals.h"
 #include "core/Services.h"
 #include "core/Settings.h"
-#include "repair/Detect.h"
+#include "repair/Dclkprvw.h"
 
 namespace vornel {
 
@@ -28,17 +28,6 @@ void ShowError(const std::string& text) {
 }
 std::string Code(int result) {
     return std::to_string(result);
-}
-
-// The declick values can change in the preview dialog between two buffers;
-// a scan with unusable ones would not advance, so those buffers go unrepaired.
-bool QuietlyUsable(const DeclickParams& p) {
-    Services& shown = UI();
-    NullServices quiet;
-    InstallServices(&quiet);
-    bool usable = ScanParamsUsable(p);
-    InstallServices(&shown);
-    return usable;
 }
 
 } // namespace
@@ -75,7 +64,9 @@ int32_t DeletedCount(const std::vector<Deletion>& merged, int32_t first, int32_t
 
 Player::Player(WaveFile& wave, WaveDevice& device, PlaybackHost& host, const PlayArgs& args)
     : wave_(wave), device_(device), host_(host), args_(args), buffers_(Buffers()),
-      bufferSamples_(BufferSamplesFor(Prog.SampleRate)) {}
+      bufferSamples_(BufferSamplesFor(Prog.SampleRate)) {
+    if (args_.DeclickPreview) unrepaired_.resize(2 * static_cast<size_t>(bufferSamples_));
+}
 
 Player::~Player() = default;
 
@@ -246,9 +237,10 @@ void Player::PrepareBuffer(Stream& stream, int32_t n) {
     slot.SlotStart = readPos_;
     int16_t* block = slot.Block.get();
     int32_t room = length;
+    TakeProcessing();
     auto fill = [&](int32_t count) {
         if (count <= 0) return;
-        FillPlayBuffer(stream, block, readPos_, readPos_ + count - 1);
+        Fill(stream, block, readPos_, readPos_ + count - 1);
         block += 2 * count;
         room -= count;
         readPos_ += count;
@@ -298,9 +290,20 @@ void Player::ReleaseBuffer(int32_t n) {
     slot.Prepared = false;
 }
 
-void Player::FillPlayBuffer(Stream& stream, int16_t* block, int32_t first, int32_t last) {
+void Player::TakeProcessing() {
     const DeclickParams* declick = args_.DeclickPreview ? host_.Declick() : nullptr;
-    const bool overlays = args_.ApplyOverlays || (declick && declick->IncludeUpdates);
+    processing_.Declick = declick != nullptr;
+    if (declick) processing_.DeclickValues = *declick;
+}
+
+void Player::FillPlayBuffer(Stream& stream, int16_t* block, int32_t first, int32_t last) {
+    TakeProcessing();
+    Fill(stream, block, first, last);
+}
+
+void Player::Fill(Stream& stream, int16_t* block, int32_t first, int32_t last) {
+    const DeclickParams& declick = processing_.DeclickValues;
+    const bool overlays = args_.ApplyOverlays || (processing_.Declick && declick.IncludeUpdates);
     wave_.ReadRange(stream, overlays, first, last, block);
     const int32_t count = last - first + 1;
     if (!args_.Left || !args_.Right) {
@@ -310,14 +313,11 @@ void Player::FillPlayBuffer(Stream& stream, int16_t* block, int32_t first, int32
             if (!args_.Right) s[1] = args_.Mono && args_.Left ? s[0] : 0;
         }
     }
-    if (declick && declick->DeclickOn && QuietlyUsable(*declick)) {
-        const DeclickParams p = *declick;
-        for (int32_t c = first;;) {
-            const int32_t e = std::min(c + ScanBufferSamples - 1, last);
-            clicks_ += ScanBuffer(p, block + 2 * (c - first), c, e, nullptr, true);
+    if (processing_.Declick && (declick.DeclickOn || declick.DiffOnly)) {
+        const int32_t found = PreviewDeclickBuffer(declick, block, first, last, unrepaired_.data());
+        if (declick.DeclickOn) {
+            clicks_ += found;
             host_.ShowClickCount(clicks_);
-            if (e == last) break;
-            c = std::max(c + 1, e - p.ClickWidth + 1); // sub-blocks overlap by the click width
         }
     }
     if (args_.CompressPreview) host_.CompressBuffer(block, count);

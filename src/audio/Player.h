@@ -11,10 +11,9 @@
 
 #include "audio/WaveDevice.h"
 #include "core/Wavefl.h"
+#include "repair/Declick.h"
 
 namespace vornel {
-
-struct DeclickParams;
 
 // The ten arguments of a run.
 struct PlayArgs {
@@ -75,7 +74,7 @@ public:
     void Play();
 
     // Fills block with samples first..last as they are heard: file, overlays,
-    // channels, then the preview's processing.
+    // channels, then the preview's processing as it stands now.
     void FillPlayBuffer(Stream& stream, int16_t* block, int32_t first, int32_t last);
     int32_t BufferSamples() const { return bufferSamples_; }
 
@@ -95,6 +94,15 @@ private:
     void EndActions(bool stopped);
     void Teardown();
     Slot& SlotOf(int32_t n) const;
+    // The preview's values for the buffer about to be filled, taken whole
+    // from the host, so a control moved meanwhile changes the next buffer
+    // and never half of one.
+    struct Processing {
+        bool Declick = false;
+        DeclickParams DeclickValues;
+    };
+    void TakeProcessing();
+    void Fill(Stream& stream, int16_t* block, int32_t first, int32_t last);
     bool Previewing() const { return args_.DeclickPreview || args_.CompressPreview || args_.EqualisePreview; }
 
     WaveFile& wave_;
@@ -112,6 +120,8 @@ private:
     int32_t readPos_ = 0;
     std::vector<Deletion> skipped_; // the marks this pass skips, merged, in start order
     int32_t clicks_ = 0;
+    Processing processing_;
+    std::vector<int16_t> unrepaired_; // the declick preview's copy of a buffer before its repair
 };
 
 // Plays the document's selection through the chosen output device (Config.playdevno).

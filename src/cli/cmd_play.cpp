@@ -1,6 +1,7 @@
 // `vornel-cli play FILE`: plays a range through the editor's play commands,
 // to a sound card or, with the file device, into a WAV file exactly as it
-// would be heard.
+// would be heard; with --declick one pass of the declick preview.
+#include <cstdio>
 #include <memory>
 
 #include "audio/AudioSystem.h"
@@ -8,7 +9,9 @@
 #include "cli/Command.h"
 #include "cli/ConsoleServices.h"
 #include "cli/cmd_declick_flags.h"
+#include "core/Globals.h"
 #include "core/Settings.h"
+#include "repair/Dclkprvw.h"
 #include "shell/Editor.h"
 
 namespace vornel::cli {
@@ -67,13 +70,48 @@ void ChooseDevice(const Options& options) {
     Config.playdevno = static_cast<int32_t>(ParseInt(device, "--device", 0, 1000));
 }
 
-int RunPlay(const Options& options) {
+// The editor of a declick preview pass, keeping the count its label would show.
+class PreviewEditor : public Editor {
+public:
+    int32_t PassClicks = 0;
+    void ShowPreviewClickCount(int32_t clicks) override { PassClicks = clicks; }
+};
+
+// The flags that only steer the declick preview.
+const char* const previewOnly[] = {"--preset",        "--window-size", "--click-width",   "--repair-width",
+                                   "--rel-amplitude", "--rel-offset",  "--display-width", "--shape",
+                                   "--no-left",       "--no-right",    "--linear",        "--diff"};
+
+void CheckCombination(const Options& options) {
     if (options.Has("--left-only") && options.Has("--right-only"))
         throw UsageError("--left-only and --right-only exclude each other");
     if (options.Has("--context") && options.Has("--around"))
         throw UsageError("--context and --around exclude each other");
+    if (options.Has("--declick")) {
+        if (options.Has("--context") || options.Has("--around"))
+            throw UsageError("--declick plays the range alone, without --context or --around");
+        return;
+    }
+    for (const char* flag : previewOnly)
+        if (options.Has(flag)) throw UsageError(std::string(flag) + " needs --declick");
+}
+
+// The preview starts from the values given, coupled as its dialog couples them.
+void SetPreviewParams(const Options& options, DeclickParams& p) {
+    p = ReadDetectionParams(options);
+    p.UseBezier = !options.Has("--linear");
+    p.DiffOnly = options.Has("--diff");
+    p.IncludeUpdates = false;
+    p.DeclickOn = true;
+    PreviewBars(p).Init();
+}
+
+int RunPlay(const Options& options) {
+    CheckCombination(options);
     ChooseDevice(options);
-    Editor editor;
+    PreviewEditor editor;
+    const bool declick = options.Has("--declick");
+    if (declick) SetPreviewParams(options, editor);
     editor.CurrentWave = std::make_unique<WaveFile>();
     if (!OpenSelected(options, *editor.CurrentWave)) return ExitFailed;
     if (editor.CurrentWave->SelStart >= editor.CurrentWave->SelEnd)
@@ -90,7 +128,13 @@ int RunPlay(const Options& options) {
     Config.monoplayback = options.Has("--mono");
 
     StopOnInterrupt services(UI(), editor);
-    if (options.Has("--around"))
+    if (declick) {
+        PlayArgs args = editor.DeclickPreviewArgs();
+        args.Repeat = false; // one pass
+        Prog.CancelFlag = true;
+        editor.Play(args);
+        std::printf("#clicks this pass: %d\n", editor.PassClicks);
+    } else if (options.Has("--around"))
         editor.PlayContextMinusSelection1Click();
     else if (options.Has("--context"))
         editor.OutputSelectionWithContext1Click();
@@ -103,31 +147,48 @@ int RunPlay(const Options& options) {
 const Registrar play{{
     .Name = "play",
     .Summary = "play a range of a WAV file, or render it into a WAV file as it would be heard",
-    .Usage = "usage: vornel-cli play FILE [--from N] [--to N] [--context | --around]\n"
-             "         [--left-only | --right-only] [--mono] [--device N | --device file:OUT.wav]\n"
-             "         [--fast]\n\n"
-             "Plays samples --from to --to (sample indices from 0; the whole file by\n"
-             "default) through the editor's playback engine and returns when it has\n"
-             "played. Ctrl+C stops it.\n\n"
-             "  --context             Play Selection With Context: beforeplay and afterplay\n"
-             "                        tenths of a second around the range (0.5 s each)\n"
-             "  --around              Play Context Around Selection: the context only\n"
-             "  --left-only           only Play Left Channel is ticked\n"
-             "  --right-only          only Play Right Channel is ticked\n"
-             "  --mono                the monoplayback option: the one channel on both sides\n"
-             "  --device N            the playback device N of `vornel-cli devices` (0)\n"
-             "  --device file:OUT.wav write every sample played into OUT.wav instead\n"
-             "  --fast                with the file device: as fast as possible rather than\n"
-             "                        in real time\n",
-    .Flags = {FromFlag,
-              ToFlag,
-              {"--context", false},
-              {"--around", false},
-              {"--left-only", false},
-              {"--right-only", false},
-              {"--mono", false},
-              {"--device", true},
-              {"--fast", false}},
+    .Usage =
+        std::string("usage: vornel-cli play FILE [--from N] [--to N] [--context | --around]\n"
+                    "         [--left-only | --right-only] [--mono] [--device N | --device file:OUT.wav]\n"
+                    "         [--fast]\n"
+                    "       vornel-cli play FILE --declick [--from N] [--to N] [detection options]\n"
+                    "         [--linear] [--diff] [--left-only | --right-only] [--mono]\n"
+                    "         [--device N | --device file:OUT.wav] [--fast]\n\n"
+                    "Plays samples --from to --to (sample indices from 0; the whole file by\n"
+                    "default) through the editor's playback engine and returns when it has\n"
+                    "played. Ctrl+C stops it.\n\n"
+                    "With --declick it plays one pass of the Declick Preview: the file's own\n"
+                    "samples (edits are not laid over, as with \"Include Updates in Detection\"\n"
+                    "off) with every click the detection options find repaired in each\n"
+                    "playback buffer, and prints '#clicks this pass: N'. The window size,\n"
+                    "click width and repair width are coupled as the preview's bars couple\n"
+                    "them: the window is at least three click widths (the window size wins)\n"
+                    "and the repair at least one.\n\n"
+                    "  --context             Play Selection With Context: beforeplay and afterplay\n"
+                    "                        tenths of a second around the range (0.5 s each)\n"
+                    "  --around              Play Context Around Selection: the context only\n"
+                    "  --left-only           only Play Left Channel is ticked\n"
+                    "  --right-only          only Play Right Channel is ticked\n"
+                    "  --mono                the monoplayback option: the one channel on both sides\n"
+                    "  --device N            the playback device N of `vornel-cli devices` (0)\n"
+                    "  --device file:OUT.wav write every sample played into OUT.wav instead\n"
+                    "  --fast                with the file device: as fast as possible rather than\n"
+                    "                        in real time\n"
+                    "  --declick             the Declick Preview, one pass\n") +
+        DetectionFlagsHelp +
+        "  --linear              repair along straight lines instead of Bezier curves\n"
+        "  --diff                Hear Only What Is Removed: the unrepaired sound less the\n"
+        "                        repaired, saturated to 16 bits\n",
+    .Flags = DetectionFlags({{"--context", false},
+                             {"--around", false},
+                             {"--left-only", false},
+                             {"--right-only", false},
+                             {"--mono", false},
+                             {"--device", true},
+                             {"--fast", false},
+                             {"--declick", false},
+                             {"--linear", false},
+                             {"--diff", false}}),
     .Run = RunPlay,
 }};
 

@@ -6,7 +6,13 @@
 
 namespace vornel {
 
+bool ScanParamsFit(const DeclickParams& p) {
+    return p.ClickWidth >= 1 && p.WindowSize > p.ClickWidth + 3 && p.Shape >= csInstantRise &&
+           p.Shape <= csBlip;
+}
+
 bool ScanParamsUsable(const DeclickParams& p) {
+    if (ScanParamsFit(p)) return true;
     if (p.ClickWidth < 1 || p.WindowSize <= p.ClickWidth + 3) {
         ShowMessageText("Search Window Size (" + std::to_string(p.WindowSize) +
                             ") must be more than Max/Rel Click Width (" + std::to_string(p.ClickWidth) +
@@ -14,11 +20,8 @@ bool ScanParamsUsable(const DeclickParams& p) {
                         MsgKind::Error);
         return false;
     }
-    if (p.Shape < csInstantRise || p.Shape > csBlip) {
-        ShowMessageText("Unknown Click Shape (" + std::to_string(p.Shape) + ")", MsgKind::Error);
-        return false;
-    }
-    return true;
+    ShowMessageText("Unknown Click Shape (" + std::to_string(p.Shape) + ")", MsgKind::Error);
+    return false;
 }
 
 } // namespace vornel

@@ -19,6 +19,7 @@ struct DeclickParams {
     bool UseBezier = true;
     bool IncludeUpdates = true; // Find All Clicks reads through the edit overlays
     bool DeclickOn = true;      // the declick preview repairs what it plays
+    bool DiffOnly = false;      // the declick preview plays only what the repair takes out
     bool ProcessLeft = true;
     bool ProcessRight = true;
 };
@@ -28,5 +29,7 @@ struct DeclickParams {
 // must be one of the five; otherwise the user is told (error) and false is
 // returned before anything is read.
 bool ScanParamsUsable(const DeclickParams& p);
+// The same test without telling anyone.
+bool ScanParamsFit(const DeclickParams& p);
 
 } // namespace vornel

@@ -208,7 +208,8 @@ const MenuEntry table[] = {
     {Declicking, "LoadClicksfromFile1", "Load Clicks from File...", "", None, Document,
      &Editor::LoadClicksfromFile1Click},
     Sep(Declicking),
-    {Declicking, "DeclickPreview1", "Declick Preview", "Ctrl+P", None, Selection, nullptr},
+    {Declicking, "DeclickPreview1", "Declick Preview", "Ctrl+P", None, Selection,
+     &Editor::DeclickPreview1Click},
 
     {Effects, "Normalize1", "Normalise (With Undo)", "", None, Selection, nullptr},
     {Effects, "NormalizedirectOverwrite1", "Normalise (Direct Overwrite)", "", None, SelectionNoUndo,

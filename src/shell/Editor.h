@@ -285,6 +285,23 @@ public:
     virtual void InvertCursorColumn(int32_t x) {} // a one-pixel column over the waveform area
     virtual void DrawMarkerLine(int32_t x) {}     // a full-height line in the marker colour
 
+    // ---- Declick preview (DeclickPreviewCommands.cpp) ----
+    bool RemoveAfterPreview = false; // set by the preview's Remove button
+
+    // Plays the selection over and over with its clicks repaired as it plays,
+    // the preview dialog moving the parameters; after Remove, finds and
+    // removes the clicks of the selection with the values reached.
+    void DeclickPreview1Click();
+    PlayArgs DeclickPreviewArgs() const; // repeated, overlays only through IncludeUpdates
+
+    // Preview window hooks: the preview dialog of a run, made and shown before
+    // its first pass and freed after its last, and the declick preview's
+    // labels "#clicks this pass:" and "#clicks last pass:".
+    virtual void OpenPreview(PreviewKind kind) {}
+    virtual void ClosePreview() {}
+    virtual void ShowPreviewClickCount(int32_t clicks) {}
+    virtual void ShowPreviewLastClickCount(int32_t clicks) {}
+
     // ---- Settings, click presets and the Options dialog (SettingsCommands.cpp) ----
     ClickPresetList ClickPresets; // filled at start-up by ReadClickPresets
     int OptionsTab = 0;           // the Options dialog's tab when it last closed

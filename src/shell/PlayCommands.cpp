@@ -30,6 +30,11 @@ public:
     void SetSkippedDeletions(const std::vector<Deletion>* marks) override { e_.SkippedDeletions = marks; }
     // Markers dropped while playing were appended.
     void SortMarkers() override { e_.SortMarkers(); }
+    void OpenPreview(PreviewKind kind) override { e_.OpenPreview(kind); }
+    void ClosePreview() override { e_.ClosePreview(); }
+    const DeclickParams* Declick() const override { return &e_; }
+    void ShowClickCount(int32_t clicks) override { e_.ShowPreviewClickCount(clicks); }
+    void ShowLastClickCount(int32_t clicks) override { e_.ShowPreviewLastClickCount(clicks); }
 
 private:
     Editor& e_;

@@ -12,12 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "core/Services.h"
 #include "core/dialogs/Widgets.h"
+#include "repair/dialogs/Presetlist.h"
 
 namespace vornel {
 
@@ -225,15 +225,8 @@ void TSetClickDlg::RepairScrollChange() {
     if (RepairScroll->value() < WidthScroll->value()) WidthScroll->setValue(RepairScroll->value());
 }
 
-// The names in alphabetical order, without regard to case.
 void TSetClickDlg::FillPresetList() {
-    QStringList names;
-    for (const ClickPreset& p : presets_) names << QString::fromStdString(p.Name);
-    names.sort(Qt::CaseInsensitive);
-    const QSignalBlocker quiet(click_types);
-    click_types->clear();
-    click_types->addItems(names);
-    click_types->setCurrentItem(nullptr);
+    FillPresetNames(click_types, presets_);
 }
 
 void TSetClickDlg::CheckShape(int shape) {
