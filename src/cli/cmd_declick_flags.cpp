@@ -41,19 +41,24 @@ void ReadValue(const Options& o, const char* flag, int16_t& field, int64_t min, 
 
 } // namespace
 
+// The help of the range, then of the values.
+#define VALUES_HELP                                                                                          \
+    "  --preset NAME         start from a click preset's seven values, as stored (the\n"                     \
+    "                        presets of VORNEL.DAT, else the eight factory presets)\n"                       \
+    "  --window-size N       samples per detection window (10 to 250, default 50)\n"                         \
+    "  --click-width N       longest click in samples (1 to 40, default 6)\n"                                \
+    "  --repair-width N      samples rebuilt around a click (4 to 120, default 12)\n"                        \
+    "  --rel-amplitude N     percent of the mean step a click reaches (50 to 2500, default 600)\n"           \
+    "  --rel-offset N        percent of the mean level a click reaches (0 to 1000, default 50)\n"            \
+    "  --display-width N     samples shown on each side of a click (1 to 100, default 30)\n"                 \
+    "  --shape SHAPE         instant-rise, spike (default), step, hill or blip\n"                            \
+    "  --no-left, --no-right leave that channel unsearched\n"
+
+const char* const DetectionValuesHelp = VALUES_HELP;
 const char* const DetectionFlagsHelp =
     "  --from N, --to N      first and last sample index searched (inclusive, from 0;\n"
-    "                        the whole file by default)\n"
-    "  --preset NAME         start from a click preset's seven values, as stored (the\n"
-    "                        presets of VORNEL.DAT, else the eight factory presets)\n"
-    "  --window-size N       samples per detection window (10 to 250, default 50)\n"
-    "  --click-width N       longest click in samples (1 to 40, default 6)\n"
-    "  --repair-width N      samples rebuilt around a click (4 to 120, default 12)\n"
-    "  --rel-amplitude N     percent of the mean step a click reaches (50 to 2500, default 600)\n"
-    "  --rel-offset N        percent of the mean level a click reaches (0 to 1000, default 50)\n"
-    "  --display-width N     samples shown on each side of a click (1 to 100, default 30)\n"
-    "  --shape SHAPE         instant-rise, spike (default), step, hill or blip\n"
-    "  --no-left, --no-right leave that channel unsearched\n";
+    "                        the whole file by default)\n" VALUES_HELP;
+#undef VALUES_HELP
 
 std::vector<Flag> DetectionFlags(std::vector<Flag> more) {
     more.insert(more.begin(), std::begin(detectionFlags), std::end(detectionFlags));

@@ -15,8 +15,9 @@ namespace vornel::cli {
 
 // --from, --to, --preset, --window-size ... --no-left, --no-right.
 std::vector<Flag> DetectionFlags(std::vector<Flag> more = {});
-// The help lines of those flags.
+// The help lines of those flags, and of those after --to.
 extern const char* const DetectionFlagsHelp;
+extern const char* const DetectionValuesHelp;
 
 // The start-up parameters, then the preset's seven values as stored, then
 // each flag given. An unknown preset or shape is a UsageError.

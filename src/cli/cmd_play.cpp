@@ -150,10 +150,7 @@ const Registrar play{{
     .Usage =
         std::string("usage: vornel-cli play FILE [--from N] [--to N] [--context | --around]\n"
                     "         [--left-only | --right-only] [--mono] [--device N | --device file:OUT.wav]\n"
-                    "         [--fast]\n"
-                    "       vornel-cli play FILE --declick [--from N] [--to N] [detection options]\n"
-                    "         [--linear] [--diff] [--left-only | --right-only] [--mono]\n"
-                    "         [--device N | --device file:OUT.wav] [--fast]\n\n"
+                    "         [--fast] [--declick [detection options] [--linear] [--diff]]\n\n"
                     "Plays samples --from to --to (sample indices from 0; the whole file by\n"
                     "default) through the editor's playback engine and returns when it has\n"
                     "played. Ctrl+C stops it.\n\n"
@@ -175,7 +172,7 @@ const Registrar play{{
                     "  --fast                with the file device: as fast as possible rather than\n"
                     "                        in real time\n"
                     "  --declick             the Declick Preview, one pass\n") +
-        DetectionFlagsHelp +
+        DetectionValuesHelp +
         "  --linear              repair along straight lines instead of Bezier curves\n"
         "  --diff                Hear Only What Is Removed: the unrepaired sound less the\n"
         "                        repaired, saturated to 16 bits\n",

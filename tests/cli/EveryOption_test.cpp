@@ -168,7 +168,14 @@ TEST_F(CliEveryOption, EveryListedCommandTakesEveryOptionItsHelpLists) {
             if (!o.Placeholder.empty()) args.push_back(ValueFor(o.Placeholder, o.Name, o.Help));
             // An option that only works beside another gets that one too.
             if (o.Name == "--fast") args.insert(args.end(), {"--device", "file:" + dir / "played.wav"});
-            const CliResult r = RunCli(args);
+            CliResult r = RunCli(args);
+            // An option that says it needs a switch (--linear needs --declick) gets it.
+            const size_t needs = r.Err.find(o.Name + " needs --");
+            if (r.Code == 2 && needs != std::string::npos) {
+                const size_t at = needs + o.Name.size() + 7;
+                args.push_back(r.Err.substr(at, r.Err.find_first_of(" \n", at) - at));
+                r = RunCli(args);
+            }
             std::string line;
             for (const std::string& a : args) line += " " + a;
             EXPECT_EQ(r.Code, 0) << "vornel-cli" << line << "\n" << r.Err;
