@@ -168,9 +168,10 @@ bool FindNextCompatibleBlock(WaveFile& w, const CompatParams& p) {
         Progress progress(SearchingText(a, s.First));
         Pacer pacer;
         SampleBlocks starts(w, *file, p.CompatForwards), ends(w, *file, p.CompatForwards);
-        for (int64_t c = s.First; s.Lo <= c && c <= s.Hi && !found && Progress::Going(); c += step) {
+        int64_t shown = s.First, c = s.First;
+        for (; s.Lo <= c && c <= s.Hi && !found && Progress::Going(); c += step) {
             if (pacer.Due()) {
-                progress.Status(SearchingText(a, c));
+                progress.Status(SearchingText(a, shown = c));
                 progress.Step(Progress::Percent(std::abs(c - s.First), total));
             }
             int32_t cL, cR, eL, eR;
@@ -185,6 +186,8 @@ bool FindNextCompatibleBlock(WaveFile& w, const CompatParams& p) {
                 found = true;
             }
         }
+        // The text ends as an update at every candidate would leave it: at the last one tested.
+        if (c - step != shown && c != s.First) progress.Status(SearchingText(a, c - step));
     }
     file.reset();
     if (!found) ShowMessageText("No compatible block found", MsgKind::Warning);

@@ -1,5 +1,6 @@
 // The waveform widget on the offscreen platform: mouse selection and markers,
-// the painted selection band, the bars beside the lanes and the Goto Time dialog.
+// the painted selection band, the bars beside the lanes, the Goto Time dialog,
+// strokes of Redraw Wave Mode and dragging the overlay block.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,12 +12,15 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/Main.h"
 #include "app/WaveView.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/dialogs/Gotime.h"
+#include "core/dialogs/Widgets.h"
+#include "shell/Display.h"
 #include "support/WavFixture.h"
 
 using namespace vornel;
@@ -27,9 +31,9 @@ class TestWaveView : public QObject {
 private:
     test::TempDir dir;
 
-    // A shown main window holding a one-second ramp.
-    std::unique_ptr<TMainForm> OpenForm() {
-        test::WriteWav(dir / "ramp.wav", test::Ramp(44100));
+    // A shown main window holding a ramp, one second long unless told otherwise.
+    std::unique_ptr<TMainForm> OpenForm(int samples = 44100) {
+        test::WriteWav(dir / "ramp.wav", test::Ramp(samples));
         auto form = std::make_unique<TMainForm>();
         form->resize(1024, 720);
         form->show();
@@ -240,6 +244,93 @@ private slots:
         });
         form->Goto1Click();
         QCOMPARE(form->CurrentWave->SelStart, 22050);
+    }
+    // Redraw Wave Mode from its button: the cursor and background change, a
+    // stroke drawn with the mouse becomes line overlays on its lane that
+    // rejoin the waveform after its last point, and one Undo takes them back.
+    void aStrokeDrawnWithTheMouseIsUndoneInOneStep() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        WaveFile& w = *form->CurrentWave;
+        w.SetPageLength(form->DisplayWidth()); // one sample per column
+        view->repaint();
+        form->UpdateCommandState();
+        form->Button("redrawbtn")->click();
+        QVERIFY(form->Action("RedrawWaveMode")->isChecked());
+        QCOMPARE(form->cursor().shape(), Qt::UpArrowCursor);
+        const QImage drawn = view->grab().toImage();
+        QCOMPARE(drawn.pixelColor(5, 5), ToQColor(Config.colours[ColRedrawBack]));
+
+        // Rows in the view; the editor sees them shifted by the display's top.
+        const int top = form->DisplayTop(), height = form->DisplayHeight();
+        auto value = [&](int row) { return YToValue(w, top, height, top + row); };
+        const int rows[] = {height / 8, height / 5, height / 3};
+        Send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {100, rows[0]});
+        Send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {120, rows[1]});
+        Send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {140, rows[2]});
+        QVERIFY(w.Overlays.Empty()); // nothing changes before the button is let go
+        Send(view, QEvent::MouseButtonRelease, Qt::LeftButton, {}, {140, rows[2]});
+        const int32_t a = Sample(*form, 100), b = Sample(*form, 120), c = Sample(*form, 140);
+        QCOMPARE(static_cast<int>(w.Overlays.Items().size()), 2);
+        QCOMPARE(static_cast<int>(w.UndoList.size()), 1);
+        int16_t l, r;
+        w.ReadSample(nullptr, a, AllOverlays, l, r);
+        QCOMPARE(l, value(rows[0]));
+        QCOMPARE(r, static_cast<int16_t>(-(a % 30000))); // the right lane is untouched
+        w.ReadSample(nullptr, b, AllOverlays, l, r);
+        QCOMPARE(l, value(rows[1]));
+        w.ReadSample(nullptr, c + 1, AllOverlays, l, r);
+        QCOMPARE(l, static_cast<int16_t>((c + 1) % 30000)); // rejoins the waveform
+        QVERIFY(w.SelStart < 0);                            // drawing selects nothing
+
+        form->UpdateCommandState();
+        form->Action("Undo1")->trigger();
+        QVERIFY(w.Overlays.Empty());
+        QVERIFY(w.UndoList.empty());
+        w.ReadSample(nullptr, b, AllOverlays, l, r);
+        QCOMPARE(l, static_cast<int16_t>(b % 30000));
+
+        form->Button("redrawbtn")->click();
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+        view->repaint();
+        QCOMPARE(view->grab().toImage().pixelColor(5, 5), ToQColor(Config.colours[ColMainBack]));
+    }
+
+    // At 63 samples per column each column dragged moves the block by 63
+    // samples; the copy from the new place lands where the block was lifted.
+    void draggingTheOverlayBlockMovesItByWholeColumns() {
+        auto form = OpenForm(100000);
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        WaveFile& w = *form->CurrentWave;
+        w.SetPageLength(63 * form->DisplayWidth());
+        view->repaint();
+        QCOMPARE(w.SamplesPerPixel, 63);
+        w.SelStart = 6300;
+        w.SelEnd = 6300 + 630 - 1;
+        form->UpdateCommandState();
+        form->Button("setovlbtn")->click();
+        QVERIFY(w.OverlayActive);
+        view->repaint(); // the preview is drawn, so its columns are known
+        QVERIFY(w.OverlayFirstX <= w.OverlayLastX);
+        const int x = (w.OverlayFirstX + w.OverlayLastX) / 2;
+        Send(view, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {x, 40});
+        Send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {x + 1, 40});
+        QCOMPARE(w.OverlayPos, 6300 + 63);
+        Send(view, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {x + 5, 40});
+        QCOMPARE(w.OverlayPos, 6300 + 5 * 63);
+        Send(view, QEvent::MouseButtonRelease, Qt::LeftButton, {}, {x + 5, 40});
+        QCOMPARE(w.SelStart, 6300); // a drag of the block leaves the selection alone
+        QCOMPARE(w.SelEnd, 6300 + 629);
+
+        form->SetChecked("SmoothEdges", false);
+        form->UpdateCommandState();
+        form->Action("CopyOverlayLeft")->trigger();
+        int16_t l, r;
+        w.ReadSample(nullptr, 6300, AllOverlays, l, r);
+        QCOMPARE(l, static_cast<int16_t>(6300 + 5 * 63));
+        QCOMPARE(r, static_cast<int16_t>(-6300));
     }
 };
 

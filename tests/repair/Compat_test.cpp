@@ -116,6 +116,9 @@ TEST_F(CompatTest, FindsABlockExactlyWhereItWasPlacedAndThenTheNextOne) {
     p.CompatRelSize = 2;
     ASSERT_TRUE(FindNextCompatibleBlock(wave, p));
     EXPECT_EQ(wave.CompatOffset, -2345);
+    // However seldom the text was updated on the way, it ends at the block found.
+    ASSERT_FALSE(ui.Statuses.empty());
+    EXPECT_EQ(ui.Statuses.back(), SearchingText(a, a - 2345));
     ASSERT_TRUE(FindNextCompatibleBlock(wave, p));
     EXPECT_EQ(wave.CompatOffset, -3000);
     EXPECT_EQ(wave.CompatCacheLeft.front(), Noise(a));
