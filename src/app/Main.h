@@ -91,6 +91,10 @@ public:
     void SetPlaybackTimer(bool enabled) override;
     void InvertCursorColumn(int32_t x) override;
     void DrawMarkerLine(int32_t x) override;
+    // Shaping hooks (ShapeDialogs.cpp): "Select Replacement Data" and a note in
+    // the status text.
+    std::optional<ReplaceAnswer> AskReplacement(int32_t startAt) override;
+    void ShowStatusNote(const std::string& text) override;
 
     // Cue and marker hooks (MainCues.cpp): the cue dialogs.
     std::optional<AddCueChoice> AskAddCue(int32_t margin) override;

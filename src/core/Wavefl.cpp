@@ -148,6 +148,12 @@ std::unique_ptr<FileStream> WaveFile::OpenStream(OpenMode mode) const {
     return FileStream::OpenOrThrow(FileName, mode);
 }
 
+std::unique_ptr<FileStream> WaveFile::OpenOrBeep(OpenMode mode) const {
+    std::unique_ptr<FileStream> stream = FileStream::Open(FileName, mode);
+    if (!stream) UI().Beep();
+    return stream;
+}
+
 void WaveFile::SeekFile(Stream& stream, uint64_t position) {
     stream.Seek(position);
 }

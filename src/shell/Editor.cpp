@@ -50,6 +50,7 @@ void Editor::FormCreate(const std::vector<std::string>& params) {
     MacroDefined.fill(false);
     RebuildRecentFileMenu();
     ReadClickPresets();
+    ReadEQPresets();
     ReadOptions();
     ShowStatusPanel(false);
     Playing = Paused = Recording = false;
@@ -60,6 +61,8 @@ void Editor::FormCreate(const std::vector<std::string>& params) {
     Prog.ScrollScale = 1;
     Prog.AdoptRate(44100);
     Markers.clear();
+    static_cast<CompressSettings&>(*this) = CompressSettings{};
+    static_cast<EqualiseSettings&>(*this) = EqualiseSettings{};
     Prog.RefreshHeld = Prog.RefreshPending = false;
     FindSoundDevices();
     InstallIdleHandler();

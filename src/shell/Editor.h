@@ -14,6 +14,9 @@
 #include "audio/Player.h"
 #include "core/Wavefl.h"
 #include "cues/Cuepoints.h"
+#include "effects/Compressor.h"
+#include "effects/EqPresets.h"
+#include "effects/Equaliser.h"
 #include "repair/Compat.h"
 #include "repair/Declick.h"
 #include "repair/Glitch.h"
@@ -30,9 +33,10 @@ struct ItemState {
     std::string Shortcut; // in the settings' form, "" for none
 };
 
-// The declick parameters (WindowSize, ClickWidth, ...) and the compatible-block
-// search settings are fields of the editor itself.
-class Editor : public DeclickParams, public CompatParams {
+// The declick parameters (WindowSize, ClickWidth, ...), the compatible-block
+// search settings and the compressor and equaliser settings (CompressThreshold,
+// EQLevels, ...) are fields of the editor itself.
+class Editor : public DeclickParams, public CompatParams, public CompressSettings, public EqualiseSettings {
 public:
     Editor();
     virtual ~Editor();
@@ -301,6 +305,46 @@ public:
     virtual void ClosePreview() {}
     virtual void ShowPreviewClickCount(int32_t clicks) {}
     virtual void ShowPreviewLastClickCount(int32_t clicks) {}
+
+    // ---- Smoothing, fades and replacing from a file (SmoothCommands.cpp) ----
+    void SmoothSelection1Click();
+    void FadeIn1Click();
+    void FadeOut1Click();
+    void ReplaceFromFile1Click();
+
+    // What "Select Replacement Data" was left with: the start sample typed and
+    // either the selected region or the number of samples typed.
+    struct ReplaceAnswer {
+        std::string StartAt;
+        bool Region = true;
+        std::string Length;
+    };
+    // The dialog with its start edit filled with startAt; none on Cancel.
+    virtual std::optional<ReplaceAnswer> AskReplacement(int32_t startAt) { return std::nullopt; }
+
+    // ---- Normalise, compressor and equaliser (EffectCommands.cpp) ----
+    EqualiserState EQState; // shared by the preview and the menu operation
+    EQPresetList EQPresets; // filled at start-up by ReadEQPresets
+
+    void Normalize1Click();
+    void NormalizedirectOverwrite1Click();
+    void Compress1Click();
+    void CompressDirectOverwrite1Click();
+    void CompressPreview1Click();
+    void EqualiseWithUndo1Click();
+    void EqualiseDirectOverwrite1Click();
+    void EqualisePreview1Click();
+    // The processing of one preview buffer of count stereo samples.
+    void CompressPreviewBuffer(int16_t* block, int32_t count);
+    void EqualisePreviewBuffer(int16_t* block, int32_t count);
+    void ReadEQPresets(); // the factory presets when the file holds none
+    // The preset operations of the "Equalise Preview" dialog; each writes the list.
+    void AddEQPreset(const std::string& name);
+    void DelEQPreset(const std::string& name);
+    void SetDefaultEQPresets();
+
+    // A note in the status text until the next paint.
+    virtual void ShowStatusNote(const std::string& text) {}
 
     // ---- Settings, click presets and the Options dialog (SettingsCommands.cpp) ----
     ClickPresetList ClickPresets; // filled at start-up by ReadClickPresets

@@ -30,11 +30,17 @@ public:
     void SetSkippedDeletions(const std::vector<Deletion>* marks) override { e_.SkippedDeletions = marks; }
     // Markers dropped while playing were appended.
     void SortMarkers() override { e_.SortMarkers(); }
-    void OpenPreview(PreviewKind kind) override { e_.OpenPreview(kind); }
+    // The equaliser's filters start from rest with each preview.
+    void OpenPreview(PreviewKind kind) override {
+        if (kind == PreviewKind::Equalise) ResetEqualiser(e_.EQState);
+        e_.OpenPreview(kind);
+    }
     void ClosePreview() override { e_.ClosePreview(); }
     const DeclickParams* Declick() const override { return &e_; }
     void ShowClickCount(int32_t clicks) override { e_.ShowPreviewClickCount(clicks); }
     void ShowLastClickCount(int32_t clicks) override { e_.ShowPreviewLastClickCount(clicks); }
+    void CompressBuffer(int16_t* block, int32_t count) override { e_.CompressPreviewBuffer(block, count); }
+    void EqualiseBuffer(int16_t* block, int32_t count) override { e_.EqualisePreviewBuffer(block, count); }
 
 private:
     Editor& e_;

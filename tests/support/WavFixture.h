@@ -2,6 +2,7 @@
 // Test fixtures made in code: WAV files with given samples and chunks, temp
 // folders, generated signals.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,13 @@ template <class F, class G> Samples MakeSamples(int n, F f, G g) {
         s[2 * i + 1] = static_cast<int16_t>(g(i));
     }
     return s;
+}
+// A flat line at level, and one with a single sample raised by `by`.
+inline std::function<int(int)> Level(int level) {
+    return [=](int) { return level; };
+}
+inline std::function<int(int)> Spike(int level, int at, int by) {
+    return [=](int i) { return i == at ? level + by : level; };
 }
 // A recognisable ramp: left = i mod 30000, right = -(i mod 30000).
 Samples Ramp(int n);

@@ -1,0 +1,41 @@
+#include "effects/Compressor.h"
+
+#include <cmath>
+
+#include "core/Globals.h"
+#include "core/Services.h"
+#include "core/Wavefl.h"
+#include "effects/Chunks.h"
+
+namespace vornel {
+
+CompressCurve::CompressCurve(double factor, double threshold)
+    : factor_(factor), t_(static_cast<int16_t>(std::nearbyint(std::pow(2.0, (90.0 - threshold) / 6.0)))),
+      g_(32767.0 / (t_ + (32767.0 - t_) / factor)) {}
+
+// -32768 has the magnitude 32768 and so comes out as -32767.
+int16_t CompressCurve::operator()(int16_t v) const {
+    double x = std::abs(static_cast<double>(v));
+    if (x > t_) x = t_ + (x - t_) / factor_;
+    x *= g_;
+    if (x > 32767.0) x = 32767.0;
+    return static_cast<int16_t>(std::nearbyint(v >= 0 ? x : -x));
+}
+
+void CompressBuffer(int16_t* values, int32_t count, double factor, double threshold) {
+    const CompressCurve curve(factor, threshold);
+    for (int32_t i = 0; i < count; ++i) values[i] = curve(values[i]);
+}
+
+int32_t Compress(WaveFile& wave, bool direct, double factor, double threshold) {
+    if (wave.SelStart < 0 || wave.SelStart >= wave.SelEnd) return 0;
+    Progress progress(" Compressing:");
+    return ApplyEffect(wave, direct, progress, [&](int16_t* samples, int32_t count) {
+        const CompressCurve curve(factor, threshold);
+        const bool store[2] = {Prog.EditLeft, Prog.EditRight};
+        for (int32_t i = 0; i < 2 * count; ++i)
+            if (store[i & 1]) samples[i] = curve(samples[i]);
+    });
+}
+
+} // namespace vornel

@@ -1,0 +1,32 @@
+#pragma once
+// Normalise: the selection's largest magnitude over both channels is found
+// in a first pass, then one gain brings it to 32767 on the channels that may
+// be edited, as overlays with undo or straight into the file.
+#include <cstdint>
+
+namespace vornel {
+
+class Stream;
+class WaveFile;
+
+// The largest magnitude (0 .. 32768) among both channels of first .. last,
+// read with the overlays applied; 0 once Cancel was pressed.
+int32_t ScanPeak(const WaveFile& wave, Stream& file, int32_t first, int32_t last);
+
+// Multiplies count interleaved samples by gain, rounding halves to even, on
+// the channels "Edit Left" and "Edit Right" allow.
+void ScaleSamples(int16_t* samples, int32_t count, double gain);
+
+enum class NormaliseResult {
+    Done,
+    Nothing,   // no selection of two samples, or the file could not be opened (a beep)
+    Cancelled, // during the scan: nothing changed
+    Silent,    // the selection is digital silence: nothing changed
+};
+
+// " Scanning:" then " Normalizing:" with the gauge and Cancel. With undo the
+// overlays form one undo group; Cancel during the application keeps what
+// was done. Direct needs the file opened for reading and writing.
+NormaliseResult Normalise(WaveFile& wave, bool direct);
+
+} // namespace vornel
