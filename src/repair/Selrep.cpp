@@ -36,8 +36,9 @@ int32_t SmoothChunk(const int16_t* v, int32_t count, const int16_t before[2], in
 // the next starting at d when they overlap, else at d + 1, with the progress
 // display. edit(i, d) returns the overlays it added; together they form one
 // undo group.
-int32_t EditInChunks(WaveFile& wave, const char* caption, bool overlapping,
-                     const std::function<int32_t(Stream& file, int32_t i, int32_t d, int16_t* samples)>& edit) {
+int32_t
+EditInChunks(WaveFile& wave, const char* caption, bool overlapping,
+             const std::function<int32_t(Stream& file, int32_t i, int32_t d, int16_t* samples)>& edit) {
     const int32_t a = wave.SelStart, z = wave.SelEnd;
     if (a < 0 || a >= z) return 0;
     const std::unique_ptr<FileStream> file = wave.OpenOrBeep();
