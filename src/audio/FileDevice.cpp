@@ -1,8 +1,10 @@
 #include "audio/FileDevice.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "core/Files.h"
 #include "core/Writers.h"
 
 namespace vornel {
@@ -81,11 +83,20 @@ int FileDevice::OutOpen(int device, const WaveFormat& format) {
     if (outOpen_) return WaveAllocated;
     if (!outFile_) {
         outFile_ = FileStream::Open(outPath_, OpenMode::Create);
-        if (!outFile_) return WaveNoDriver;
-        WriteWavHeader(*outFile_, 0);
+        if (!outFile_) {
+            failure_ = IsRegularFile(outPath_) || errno != EINVAL ? CreateFailureText(outPath_, errno)
+                                                                  : outPath_ + " is not a regular file";
+            return WaveNoDriver;
+        }
+        if (!WriteWavHeader(*outFile_, 0)) {
+            outFile_.reset();
+            failure_ = "Failed to write to " + outPath_;
+            return WaveError;
+        }
     } else if (format.SampleRate != format_.SampleRate) {
         return WaveBadFormat; // one file holds one rate
     }
+    failure_.clear();
     format_ = format;
     paused_ = quitOut_ = false;
     outOpen_ = true;
@@ -112,7 +123,7 @@ void FileDevice::PlayLoop() {
         WaveHeader* h = playing_.front();
         if (h != current) {
             current = h;
-            outBytes_ += outFile_->Write(h->Data, h->BufferLength);
+            if (failure_.empty()) Append(*h);
             remaining = Duration(h->BufferLength);
         }
         if (!fast_) {
@@ -128,6 +139,22 @@ void FileDevice::PlayLoop() {
         current = nullptr;
         h->Finish();
     }
+}
+
+// Called with the lock held. The file never grows past what its header can describe.
+void FileDevice::Append(const WaveHeader& h) {
+    if (outBytes_ + h.BufferLength > MaxWavDataBytes) {
+        failure_ = "Cannot write " + outPath_ + ": more samples than a WAV file holds";
+        return;
+    }
+    const size_t written = outFile_->Write(h.Data, h.BufferLength);
+    outBytes_ += written & ~size_t{3};
+    if (written != h.BufferLength) failure_ = "Failed to write to " + outPath_;
+}
+
+std::string FileDevice::OutFailure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
 }
 
 int FileDevice::OutPause() {
@@ -157,15 +184,18 @@ int FileDevice::OutClose() {
         wake_.notify_all();
     }
     player_.join();
-    PatchHeader();
     outOpen_ = false;
-    return WaveOk;
+    if (PatchHeader()) return WaveOk;
+    failure_ = "Failed to write to " + outPath_;
+    return WaveError;
 }
 
-void FileDevice::PatchHeader() {
+// The header is brought up to date and the file put on the disk at every close.
+bool FileDevice::PatchHeader() {
     outFile_->Seek(0);
-    WriteWavHeader(*outFile_, static_cast<uint32_t>(outBytes_));
+    const bool ok = WriteWavHeader(*outFile_, outBytes_) && outFile_->Sync();
     outFile_->Seek(44 + outBytes_);
+    return ok;
 }
 
 uint64_t FileDevice::SamplesWritten() const {

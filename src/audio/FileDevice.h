@@ -1,7 +1,8 @@
 #pragma once
 // A back-end that stands in for a sound card with WAV files: output device 0
 // appends every sample it is given to one WAV file (created at the first
-// open, appended to by later ones), input device 0 reads a WAV file as if it
+// open, appended to by later ones; every write checked, and the file synced
+// at each close), input device 0 reads a WAV file as if it
 // were recorded, then silence. Both keep real time unless asked to run as
 // fast as possible, so tests and the batch tool drive the real engines.
 #include <condition_variable>
@@ -41,6 +42,9 @@ public:
 
     // Samples written to the output file so far.
     uint64_t SamplesWritten() const;
+    std::string OutFile() const override { return outPath_; }
+    // A write that failed stops the writing; the buffers still come back done.
+    std::string OutFailure() const override;
 
 protected:
     int QueueOut(WaveHeader& header) override;
@@ -48,8 +52,9 @@ protected:
 
 private:
     void PlayLoop();
+    void Append(const WaveHeader& h);
     void RecordLoop();
-    void PatchHeader();
+    bool PatchHeader();
     int Switch(bool open, bool& flag, bool value);
     std::chrono::nanoseconds Duration(uint32_t bytes) const;
 
@@ -62,6 +67,7 @@ private:
     // Output side.
     std::unique_ptr<FileStream> outFile_;
     uint64_t outBytes_ = 0;
+    std::string failure_;
     std::deque<WaveHeader*> playing_;
     bool paused_ = false, quitOut_ = false;
     uint64_t resets_ = 0;

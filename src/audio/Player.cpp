@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "audio/AudioSystem.h"
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Services.h"
 #include "core/Settings.h"
@@ -119,11 +120,16 @@ bool Player::AllocateSlots() {
 }
 
 bool Player::OpenDevice() {
+    const std::string file = device_.OutFile();
+    if (!file.empty() && !OutputIsNotInput(file, wave_.FileName)) return false;
     int result = device_.OutOpen(Config.playdevno, WaveFormat{Prog.SampleRate});
     if (result != WaveOk) {
-        ShowError("Failed to open a suitable output device (" + OpenErrorText(result) + ")");
+        const std::string why = device_.OutFailure();
+        ShowError("Failed to open a suitable output device (" + (why.empty() ? OpenErrorText(result) : why) +
+                  ")");
         return false;
     }
+    failureShown_ = false;
     open_ = true;
     return true;
 }
@@ -187,8 +193,20 @@ void Player::PlayPass(Stream& stream) {
     EndActions(wave_.StopPlay);
 }
 
+// A device that failed to take the sound (a file that could not be written)
+// ends the playback.
 void Player::WaitForBuffer(int32_t n) {
     while (!BufferDone(n) && !wave_.StopPlay) LetMessagesRun();
+    if (DeviceFailed()) wave_.StopPlay = true;
+}
+
+// Shows the device's failure the first time it is seen.
+bool Player::DeviceFailed() {
+    const std::string why = device_.OutFailure();
+    if (why.empty()) return false;
+    if (!failureShown_) ShowError(why);
+    failureShown_ = true;
+    return true;
 }
 
 void Player::LetMessagesRun() {
@@ -228,6 +246,7 @@ void Player::Teardown() {
         if (slots_[slot].Prepared) ReleaseBuffer(slot);
     result = device_.OutClose();
     if (result != WaveOk) ShowError("Failed to close output device, code=" + Code(result));
+    DeviceFailed();
     open_ = false;
 }
 

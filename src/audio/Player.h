@@ -90,6 +90,7 @@ private:
     bool BufferDone(int32_t n) const;
     void ReleaseBuffer(int32_t n);
     void WaitForBuffer(int32_t n);
+    bool DeviceFailed();
     static void LetMessagesRun();
     void EndActions(bool stopped);
     void Teardown();
@@ -113,6 +114,7 @@ private:
     const int32_t bufferSamples_; // SampleRate div recplaybps
     std::unique_ptr<Slot[]> slots_;
     bool open_ = false;
+    bool failureShown_ = false; // the device's OutFailure, shown once per run
 
     // The pass.
     int32_t start_ = 0, end_ = 0;

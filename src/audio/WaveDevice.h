@@ -105,6 +105,12 @@ public:
     virtual int OutReset() = 0;
     virtual int OutClose() = 0;
     bool OutIsOpen() const { return outOpen_; }
+    // The file the output is written into, empty for a sound card: playback
+    // refuses to write into the file it plays.
+    virtual std::string OutFile() const { return {}; }
+    // Why the output failed beyond its result codes (a file that cannot be
+    // created or written), empty while it has not; cleared by OutOpen.
+    virtual std::string OutFailure() const { return {}; }
 
     // Input: added buffers are filled in order and handed back through the
     // notification when the user-interface thread calls DeliverInput.

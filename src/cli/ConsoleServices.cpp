@@ -63,6 +63,7 @@ bool ConsoleServices::Interrupted() {
 
 void ConsoleServices::ShowMessage(const std::string& text, MsgKind kind) {
     ClearBar();
+    errorShown_ = errorShown_ || kind == MsgKind::Error;
     std::fprintf(stderr, "%s%s\n", Prefix(kind), ConsoleText(text).c_str());
 }
 

@@ -18,6 +18,8 @@ public:
 
     bool AssumeYes = false;    // answer Yes or OK; otherwise No, or Cancel where there is no No
     static bool Interrupted(); // Ctrl+C was pressed
+    // An error was shown: the run has failed whatever its command returns.
+    bool ErrorShown() const { return errorShown_; }
 
     void ShowMessage(const std::string& text, MsgKind kind) override;
     Answer Ask(const std::string& text, Buttons buttons, Look look) override;
@@ -38,6 +40,7 @@ private:
     void DrawBar();
 
     bool tty_;
+    bool errorShown_ = false;
     bool barShown_ = false;
     std::string caption_;
     int percent_ = 0;

@@ -1,11 +1,11 @@
 // `vornel-cli declick FILE -o OUT.wav [detection flags] [--linear]`: Find All
 // Clicks, Remove All Clicks as overlays, then Save As OUT; FILE is untouched.
-#include <cstdio>
 #include <memory>
 
 #include "cli/Command.h"
 #include "cli/ConsoleServices.h"
 #include "cli/cmd_declick_flags.h"
+#include "core/Files.h"
 #include "core/Services.h"
 #include "core/Writers.h"
 #include "repair/Repair.h"
@@ -14,9 +14,10 @@ namespace vornel::cli {
 
 namespace {
 
-// The work is done on a copy of FILE under a temporary name beside OUT,
-// which only becomes OUT once it is complete: FILE is only read, and an
-// interrupted or failed run leaves no half-written OUT.
+// The work is done on a copy of FILE under a temporary name beside OUT
+// (OUT.vornel-XXXXXX.part), which only becomes OUT once it is complete and on
+// the disk: FILE is only read, and an interrupted or failed run leaves OUT as
+// it was.
 int RunDeclick(const Options& options) {
     const auto out = options.Value("-o");
     if (!out) throw UsageError("missing -o OUT.wav");
@@ -24,24 +25,18 @@ int RunDeclick(const Options& options) {
     p.UseBezier = !options.Has("--linear");
     WaveFile wave;
     if (!OpenSelected(options, wave)) return ExitFailed;
-    if (SameFile(wave.FileName, *out)) throw UsageError("OUT must not be FILE itself (see declick-direct)");
-    if (!ScanParamsUsable(p)) return ExitFailed;
-
-    const std::string part = *out + ".part";
-    if (!CopyWholeFile(wave.FileName, part, " Writing:"))
-        return ConsoleServices::Interrupted() ? ExitInterrupted : ExitFailed;
-    wave.FileName = part;
+    if (!OutputIsNotInput(*out, wave.FileName) || !ScanParamsUsable(p)) return ExitFailed;
+    const std::unique_ptr<FileStream> in = wave.OpenStream();
+    if (!EnsureFreeSpace(*out, in->Size())) return ExitFailed;
+    const std::unique_ptr<TempFile> temp = TempFile::Create(*out);
+    if (!temp || !CopyStream(*in, wave.FileName, temp->Out(), "Failed to write to " + *out, " Writing:"))
+        return ExitFailed;
+    wave.FileName = temp->Path();
     const std::unique_ptr<GlitchList> clicks = FindSelectedClicks(wave, p);
-    bool done = clicks && !ConsoleServices::Interrupted();
-    if (done) RemoveAllClicks(wave, p, *clicks);
-    done = done && !ConsoleServices::Interrupted() && wave.Save() && !ConsoleServices::Interrupted();
-    if (done && std::rename(part.c_str(), out->c_str()) != 0) {
-        ShowMessageText("Failed to write " + *out, MsgKind::Error);
-        done = false;
-    }
-    if (done) return ExitOk;
-    std::remove(part.c_str());
-    return ConsoleServices::Interrupted() ? ExitInterrupted : ExitFailed;
+    if (!clicks || ConsoleServices::Interrupted()) return ExitFailed;
+    RemoveAllClicks(wave, p, *clicks);
+    const bool done = !ConsoleServices::Interrupted() && wave.Save() && !ConsoleServices::Interrupted();
+    return done && temp->Commit() ? ExitOk : ExitFailed;
 }
 
 const Registrar declick{{
@@ -55,7 +50,9 @@ const Registrar declick{{
                     "Runs Find All Clicks over the range, repairs every click found as the\n"
                     "editor's Remove All Clicks does (Bezier curves unless --linear) and saves\n"
                     "the repaired file as OUT.wav. FILE is left untouched. Prints\n"
-                    "'N Clicks Removed'. After Ctrl+C no OUT.wav is left behind.\n\n") +
+                    "'N Clicks Removed'. OUT.wav is written under a temporary name beside it\n"
+                    "(OUT.wav.vornel-XXXXXX.part) and replaces OUT.wav only when complete, so a\n"
+                    "failed or interrupted run (Ctrl+C) leaves OUT.wav as it was.\n\n") +
         DetectionFlagsHelp +
         "  -o OUT.wav            the file to write (replaced when it exists)\n"
         "  --linear              repair along straight lines instead of Bezier curves\n",

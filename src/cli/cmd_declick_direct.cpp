@@ -24,6 +24,7 @@ int RunDeclickDirect(const Options& options) {
                         MsgKind::Error);
         return ExitFailed;
     }
+    // A failed write is reported as an error, which fails the run.
     editor.FindandRemoveAllClicks1Click();
     return ConsoleServices::Interrupted() ? ExitInterrupted : ExitOk;
 }
@@ -37,7 +38,8 @@ const Registrar declickDirect{{
                     "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
                     "         [--no-right]\n\n"
                     "Runs the editor's Find and Remove All Clicks over the range: every click\n"
-                    "found is repaired inside the scan and written straight back into FILE.\n"
+                    "found is repaired inside the scan and the samples it changed are written\n"
+                    "straight back into FILE; nothing past the samples FILE holds is written.\n"
                     "This cannot be undone, so it is refused without --yes. Prints\n"
                     "'N Clicks Removed'. Ctrl+C stops after the part being written.\n\n") +
         DetectionFlagsHelp + "  --yes                 confirm the overwrite of FILE\n",

@@ -1,5 +1,7 @@
 #include "cli/cmd_declick_flags.h"
 
+#include "core/Files.h"
+
 #include "core/Services.h"
 #include "repair/FindClicks.h"
 #include "repair/Setclick.h"
@@ -105,8 +107,7 @@ std::unique_ptr<GlitchList> FindSelectedClicks(WaveFile& wave, const DeclickPara
     std::unique_ptr<GlitchList> clicks;
     FindClicks(wave, p, clicks, false, false);
     if (!clicks && wave.SelStart == wave.SelEnd) clicks = std::make_unique<GlitchList>();
-    if (!clicks)
-        ShowMessageText("Failed to open file " + wave.FileName + " for reading and writing", MsgKind::Error);
+    if (!clicks) ShowMessageText(OpenFailureText(wave.FileName), MsgKind::Error);
     return clicks;
 }
 

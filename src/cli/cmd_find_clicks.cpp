@@ -6,6 +6,7 @@
 #include "cli/Command.h"
 #include "cli/ConsoleServices.h"
 #include "cli/cmd_declick_flags.h"
+#include "core/Files.h"
 #include "repair/Clickfile.h"
 
 namespace vornel::cli {
@@ -16,6 +17,8 @@ int RunFindClicks(const Options& options) {
     const DeclickParams p = ReadDetectionParams(options);
     WaveFile wave;
     if (!OpenSelected(options, wave)) return ExitFailed;
+    const auto out = options.Value("--clicks-out");
+    if (out && !OutputIsNotInput(*out, wave.FileName)) return ExitFailed;
     if (!ScanParamsUsable(p)) return ExitFailed;
     const std::unique_ptr<GlitchList> clicks = FindSelectedClicks(wave, p);
     if (!clicks) return ExitFailed;
@@ -26,8 +29,7 @@ int RunFindClicks(const Options& options) {
     std::fwrite(lines.data(), 1, lines.size(), stdout);
     std::fprintf(stderr, "%d Potential Clicks Found\n", clicks->Count());
     if (ConsoleServices::Interrupted()) return ExitInterrupted; // a cut-short list is not saved
-    if (auto out = options.Value("--clicks-out"))
-        if (!SaveClickFile(*out, *clicks)) return ExitFailed;
+    if (out && !SaveClickFile(*out, *clicks)) return ExitFailed;
     return ExitOk;
 }
 
@@ -41,7 +43,7 @@ const Registrar findClicks{{
                     "         [--no-right] [--clicks-out F.clk]\n\n"
                     "Searches the range as the editor's Find All Clicks does and prints one line\n"
                     "'POSITION L|R up|down' per click in the order found, then the number of\n"
-                    "clicks on stderr. The file is not changed.\n\n") +
+                    "clicks on stderr. The file is only read: a read-only file will do.\n\n") +
         DetectionFlagsHelp + "  --clicks-out F.clk    also write the clicks to a click file\n",
     .Flags = DetectionFlags({{"--clicks-out", true}}),
     .Run = RunFindClicks,

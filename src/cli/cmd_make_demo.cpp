@@ -1,12 +1,12 @@
 // `vornel-cli make-demo OUT.wav`: writes the demo recording, a test piece with clicks at known places.
 #include <cstdio>
-#include <filesystem>
+#include <memory>
 
 #include "cli/Command.h"
 #include "cli/DemoRecording.h"
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Services.h"
-#include "core/Stream.h"
 #include "core/Wavefl.h"
 #include "core/Writers.h"
 
@@ -18,33 +18,29 @@ constexpr uint32_t HeaderBytes = 44;
 // The data chunk's length field is 32 bits wide.
 constexpr int64_t MaxSeconds = (UINT32_MAX - HeaderBytes) / (4 * DemoRecording::Rate);
 
+// The demo is written beside OUT under a temporary name and becomes OUT only
+// when complete, so no half-written demo is ever left behind.
 bool WriteDemo(const std::string& path, int32_t numSamples) {
-    auto out = FileStream::Open(path, OpenMode::Create);
-    if (!out) {
-        ShowMessageText("Failed to create file " + path, MsgKind::Error);
-        return false;
-    }
-    const uint32_t dataBytes = 4u * static_cast<uint32_t>(numSamples);
+    const uint64_t dataBytes = 4 * static_cast<uint64_t>(numSamples);
     Prog.AdoptRate(DemoRecording::Rate);
-    const bool hasRoom = EnsureFreeSpace(path, HeaderBytes + uint64_t{dataBytes});
-    bool complete = hasRoom && WriteWavHeader(*out, dataBytes);
+    if (!WavDataFits(dataBytes, path) || !EnsureFreeSpace(path, HeaderBytes + dataBytes)) return false;
+    const std::unique_ptr<TempFile> out = TempFile::Create(path);
+    if (!out) return false;
+    bool complete = WriteWavHeader(out->Out(), dataBytes);
     DemoRecording demo(numSamples);
     int16_t buffer[2 * BlockSamples];
-    Progress progress(" Writing:");
-    for (int32_t first = 0; complete && first < numSamples && Progress::Going(); first += BlockSamples) {
-        const int32_t count = std::min(BlockSamples, numSamples - first);
-        demo.Render(first, count, buffer);
-        complete = out->Write(buffer, 4 * static_cast<size_t>(count)) == 4 * static_cast<size_t>(count);
-        progress.Step(Progress::Percent(int64_t{first} + count, numSamples));
+    {
+        Progress progress(" Writing:");
+        for (int32_t first = 0; complete && first < numSamples && Progress::Going(); first += BlockSamples) {
+            const int32_t count = std::min(BlockSamples, numSamples - first);
+            demo.Render(first, count, buffer);
+            const size_t bytes = 4 * static_cast<size_t>(count);
+            complete = out->Out().Write(buffer, bytes) == bytes;
+            progress.Step(Progress::Percent(int64_t{first} + count, numSamples));
+        }
     }
-    out.reset();
-    if (hasRoom && !complete) ShowMessageText("Failed to write file " + path, MsgKind::Error);
-    if (!complete || !Progress::Going()) {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored); // no half-written demo is left behind
-        return false;
-    }
-    return true;
+    if (!complete) ShowMessageText("Failed to write file " + path, MsgKind::Error);
+    return complete && Progress::Going() && out->Commit();
 }
 
 int RunMakeDemo(const Options& options) {

@@ -75,8 +75,11 @@ int main(int argc, char** argv) {
         const Options options(args, command->Flags);
         console.AssumeYes = options.Has(YesFlag.Name);
         const int result = command->Run(options);
-        std::fflush(stdout);
-        return ConsoleServices::Interrupted() ? ExitInterrupted : result;
+        // A failed write reported on the way never ends in success.
+        const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+        if (!flushed) console.ShowMessage("Failed to write to standard output", vornel::MsgKind::Error);
+        if (ConsoleServices::Interrupted()) return ExitInterrupted;
+        return result == ExitOk && console.ErrorShown() ? ExitFailed : result;
     } catch (const UsageError& e) {
         return Usage(where, e.what());
     } catch (const std::exception& e) {

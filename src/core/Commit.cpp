@@ -1,8 +1,11 @@
 // Save in place: the overlays are written into the open file, oldest first, so
 // where they overlap the newest value ends up on disk, exactly as reads showed it.
+// Only the samples the file holds are written: a file whose data chunk claims
+// more than it holds never grows.
 #include <algorithm>
 #include <array>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
@@ -43,19 +46,26 @@ bool HasTwin(const Interpolation& o) {
            p->Last == o.Last && o.Values.size() >= n && p->Values.size() >= n;
 }
 
-// Writes zero stereo samples first..last (those from sample 0 on).
-bool ZeroFill(Stream& stream, uint32_t dataOffset, int64_t first, int64_t last) {
+// The samples of the file after dataOffset, its whole samples only.
+int64_t HeldSamples(const Stream& stream, uint32_t dataOffset) {
+    const uint64_t size = stream.Size();
+    return size > dataOffset ? static_cast<int64_t>((size - dataOffset) / 4) : 0;
+}
+
+// Writes zero stereo samples first..last (those from sample 0 on, below held).
+bool ZeroFill(Stream& stream, uint32_t dataOffset, int64_t first, int64_t last, int64_t held) {
     first = std::max<int64_t>(first, 0);
+    last = std::min(last, held - 1);
     stream.Seek(BytePos(dataOffset, first));
     return first > last || WriteZeros(stream, 4 * static_cast<uint64_t>(last - first + 1));
 }
 
 // Writes a partnered pair interleaved, left then right value per sample. The
 // run is one stretch of the file, passed to the stream a block at a time.
-bool WriteTwins(Stream& stream, uint32_t dataOffset, Interpolation& o) {
+bool WriteTwins(Stream& stream, uint32_t dataOffset, Interpolation& o, int64_t held) {
     std::array<uint8_t, 4 * BlockSamples> block;
     stream.Seek(BytePos(dataOffset, o.First));
-    const int64_t count = Samples(o);
+    const int64_t count = std::min(Samples(o), held - o.First);
     for (int64_t at = 0; at < count;) {
         const int64_t n = std::min<int64_t>(count - at, BlockSamples);
         for (int64_t k = 0; k < n; ++k) {
@@ -76,12 +86,13 @@ bool WriteTwins(Stream& stream, uint32_t dataOffset, Interpolation& o) {
 // Writes one overlay sample by sample on its channel; a long one moves the
 // gauge and lets pending messages run every 1024 samples. Samples before
 // sample 0 would land in the header and are never written.
-bool CommitOverlay(Stream& stream, uint32_t dataOffset, Interpolation& o, int64_t done, int64_t total,
-                   Progress& progress) {
+bool CommitOverlay(Stream& stream, uint32_t dataOffset, Interpolation& o, int64_t held, int64_t done,
+                   int64_t total, Progress& progress) {
     if (o.Written) return true; // already written with its left twin
-    if (HasTwin(o)) return WriteTwins(stream, dataOffset, o);
+    if (HasTwin(o)) return WriteTwins(stream, dataOffset, o, held);
     const bool long_ = o.Last - o.First > 2500;
-    for (int64_t i = std::max<int32_t>(o.First, 0); i <= o.Last; ++i) {
+    const int64_t last = std::min<int64_t>(o.Last, held - 1);
+    for (int64_t i = std::max<int32_t>(o.First, 0); i <= last; ++i) {
         const auto v = static_cast<uint16_t>(o.ValueAt(static_cast<int32_t>(i)));
         const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
         stream.Seek(BytePos(dataOffset, i) + 2 * o.Channel);
@@ -95,6 +106,7 @@ bool CommitOverlay(Stream& stream, uint32_t dataOffset, Interpolation& o, int64_
 } // namespace
 
 bool Interps::Commit(Stream& stream, uint32_t dataOffset) {
+    const int64_t held = HeldSamples(stream, dataOffset);
     int64_t total = 0;
     for (const auto& o : items_) total += Span(*o);
     if (total == 0) total = 1;
@@ -106,11 +118,11 @@ bool Interps::Commit(Stream& stream, uint32_t dataOffset) {
         for (size_t i = 0; written && i < items_.size() && Progress::Going();) {
             Interpolation& o = *items_[i];
             if (i + 1 < items_.size() && IsSilencePair(o, *items_[i + 1])) {
-                written = ZeroFill(stream, dataOffset, o.First, o.Last);
+                written = ZeroFill(stream, dataOffset, o.First, o.Last, held);
                 done += 2 * Span(o);
                 i += 2;
             } else {
-                written = CommitOverlay(stream, dataOffset, o, done, total, progress);
+                written = CommitOverlay(stream, dataOffset, o, held, done, total, progress);
                 done += Span(o);
                 i += 1;
             }
@@ -129,10 +141,12 @@ bool WaveFile::Save() {
         UI().Beep();
         return false;
     }
-    const bool completed = Overlays.Commit(*stream, DataOffset);
-    stream.reset();
-    // Commit stops short without a cancel only when the disk took fewer bytes than given.
-    if (!completed && Progress::Going()) ShowMessageText("Failed to write to " + FileName, MsgKind::Error);
+    bool completed = Overlays.Commit(*stream, DataOffset);
+    // Commit stops short without a cancel only when the disk took fewer bytes
+    // than given; what it wrote counts as saved only once it is on the disk.
+    const bool cancelled = !completed && !Progress::Going();
+    completed = completed && stream->Sync() && stream->Close();
+    if (!completed && !cancelled) ReportWriteFailure(FileName);
     // The overlays left by a cancelled or failed save are written again next
     // time but can no longer be undone.
     UndoList.clear();

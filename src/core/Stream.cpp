@@ -27,16 +27,28 @@ std::unique_ptr<FileStream> FileStream::Open(const std::string& path, OpenMode m
         flags |= O_RDWR;
         break;
     case OpenMode::Create:
-        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        flags |= O_RDWR | O_CREAT;
         break;
     }
-    int fd = ::open(path.c_str(), flags, 0666);
+    // O_NONBLOCK keeps the open of a FIFO from waiting for its other end; the
+    // file is refused at once unless it is regular, and truncated only then.
+    int fd = ::open(path.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) return nullptr;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (mode == OpenMode::Create && ::ftruncate(fd, 0) != 0) {
         ::close(fd);
         return nullptr;
     }
+    return std::unique_ptr<FileStream>(new FileStream(fd));
+}
+
+std::unique_ptr<FileStream> FileStream::Adopt(int fd) {
     return std::unique_ptr<FileStream>(new FileStream(fd));
 }
 
@@ -47,7 +59,21 @@ std::unique_ptr<FileStream> FileStream::OpenOrThrow(const std::string& path, Ope
 }
 
 FileStream::~FileStream() {
-    ::close(fd_);
+    Close();
+}
+
+bool FileStream::Sync() {
+    int r;
+    do r = ::fsync(fd_);
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+bool FileStream::Close() {
+    if (fd_ < 0) return true;
+    const int r = ::close(fd_);
+    fd_ = -1;
+    return r == 0 || errno == EINTR; // after EINTR the descriptor is gone on Linux
 }
 
 size_t FileStream::Read(void* buf, size_t n) {

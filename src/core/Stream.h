@@ -42,11 +42,16 @@ enum class OpenMode {
 // folder, with "." and ".." taken out (links are kept as named).
 std::string AbsolutePath(const std::string& path);
 
-// A file on disk, opened without buffering of its own.
+// A regular file on disk, opened without buffering of its own. Opening never
+// blocks and refuses anything that is not a regular file (a FIFO, a device
+// node, a folder), so no command can hang on one or write into one.
 class FileStream : public Stream {
 public:
-    // Returns nullptr when the file cannot be opened in that mode.
+    // Returns nullptr when the file cannot be opened in that mode or is not a
+    // regular file.
     static std::unique_ptr<FileStream> Open(const std::string& path, OpenMode mode);
+    // Takes over an open descriptor of a regular file (TempFile).
+    static std::unique_ptr<FileStream> Adopt(int fd);
     // Like Open for reading, but raises FileOpenError on failure.
     static std::unique_ptr<FileStream> OpenOrThrow(const std::string& path, OpenMode mode = OpenMode::Read);
     ~FileStream() override;
@@ -57,6 +62,11 @@ public:
     uint64_t Tell() const override { return pos_; }
     uint64_t Size() const override;
     bool Truncate(uint64_t length) override;
+    // Flushes what was written to the disk (fsync); false when the disk
+    // reports a failure, which is then a failed write.
+    bool Sync();
+    // Closes the file; false when the close reports a failure. Later calls do nothing.
+    bool Close();
 
 private:
     explicit FileStream(int fd) : fd_(fd) {}

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
@@ -27,7 +28,7 @@ bool WaveFile::Open(const std::string& path, bool matchRate, int initialSeconds)
     {
         std::unique_ptr<FileStream> stream = FileStream::Open(path, OpenMode::Read);
         if (!stream) {
-            ShowMessageText("Failed to open file " + path, MsgKind::Error);
+            ShowMessageText(OpenFailureText(path), MsgKind::Error);
             return false;
         }
         accepted = ParseHeader(*stream, matchRate);
@@ -207,9 +208,16 @@ void WaveFile::ReadRange(Stream& stream, bool applyOverlays, int32_t first, int3
     if (applyOverlays) Overlays.Apply(first, last, buffer);
 }
 
-// Samples before sample 0 are never written.
-void WaveFile::WriteRange(Stream& stream, int32_t first, int32_t last, const int16_t* buffer) const {
-    if (first > last || last < 0) return;
+int32_t WaveFile::HeldSamples(const Stream& stream) const {
+    const uint64_t size = stream.Size();
+    const uint64_t held = size > DataOffset ? (size - DataOffset) / 4 : 0;
+    return static_cast<int32_t>(std::min<uint64_t>(held, static_cast<uint64_t>(NumSamples)));
+}
+
+// Samples before sample 0 and past the samples the file holds are never written.
+bool WaveFile::WriteRange(Stream& stream, int32_t first, int32_t last, const int16_t* buffer) const {
+    last = std::min(last, HeldSamples(stream) - 1);
+    if (first > last || last < 0) return true;
     const int32_t from = std::max<int32_t>(first, 0);
     const size_t skipped = static_cast<size_t>(static_cast<int64_t>(from) - first);
     const size_t count = static_cast<size_t>(static_cast<int64_t>(last) - from + 1);
@@ -220,7 +228,7 @@ void WaveFile::WriteRange(Stream& stream, int32_t first, int32_t last, const int
         bytes[2 * i + 1] = static_cast<uint8_t>(v >> 8);
     }
     SeekFile(stream, BytePos(from));
-    stream.Write(bytes.data(), bytes.size());
+    return stream.Write(bytes.data(), bytes.size()) == bytes.size();
 }
 
 void WaveFile::ClearCompatBlock() {

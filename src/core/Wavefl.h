@@ -182,7 +182,13 @@ public:
     // file does not hold (before sample 0, past the end) read as 0.
     void ReadSample(Stream* stream, int32_t index, ReadMode mode, int16_t& left, int16_t& right) const;
     void ReadRange(Stream& stream, bool applyOverlays, int32_t first, int32_t last, int16_t* buffer) const;
-    void WriteRange(Stream& stream, int32_t first, int32_t last, const int16_t* buffer) const;
+    // Writes samples first..last of an interleaved buffer into the file; of
+    // them only those the file holds (HeldSamples), so no write into the open
+    // file ever makes it longer. False when the disk took fewer bytes.
+    bool WriteRange(Stream& stream, int32_t first, int32_t last, const int16_t* buffer) const;
+    // The whole samples the file on disk holds: NumSamples, or fewer when the
+    // data chunk claims more than the file holds (a cut-off transfer).
+    int32_t HeldSamples(const Stream& stream) const;
     // Byte positions are 64-bit, so no sample position wraps round to the
     // header, however long the data chunk claims to be.
     static void SeekFile(Stream& stream, uint64_t position);

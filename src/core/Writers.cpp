@@ -37,24 +37,6 @@ bool Write32At(Stream& stream, uint64_t pos, uint32_t v) {
     return stream.Seek(pos) && stream.Write(b, 4) == 4;
 }
 
-// The folder a path lies in; a bare name lies in the current folder.
-fs::path FolderOf(const std::string& path) {
-    fs::path folder = fs::path(path).parent_path();
-    return folder.empty() ? fs::path(".") : folder;
-}
-
-// Closes the source and the new file; a new file that failed or was
-// cancelled is deleted (a device or folder of that name is left alone).
-bool CloseNewFile(std::unique_ptr<FileStream> in, std::unique_ptr<FileStream> out, const std::string& path,
-                  bool failed) {
-    in.reset();
-    out.reset();
-    if (!failed && Progress::Going()) return true;
-    std::error_code ec;
-    if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
-    return false;
-}
-
 } // namespace
 
 bool WriteZeros(Stream& stream, uint64_t n) {
@@ -67,10 +49,19 @@ bool WriteZeros(Stream& stream, uint64_t n) {
     return true;
 }
 
-bool WriteWavHeader(Stream& stream, uint32_t dataBytes) {
+bool WavDataFits(uint64_t dataBytes, const std::string& path) {
+    if (dataBytes <= MaxWavDataBytes) return true;
+    ShowMessageText("Cannot write " + path + ": " + std::to_string(dataBytes / 4) +
+                        " samples are more than a WAV file holds",
+                    MsgKind::Error);
+    return false;
+}
+
+bool WriteWavHeader(Stream& stream, uint64_t dataBytes) {
+    if (dataBytes > MaxWavDataBytes) return false;
     const uint32_t rate = static_cast<uint32_t>(Prog.SampleRate);
     std::array<uint8_t, 44> h{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
-    Put32(&h[4], dataBytes + 36);
+    Put32(&h[4], static_cast<uint32_t>(dataBytes + 36));
     Put32(&h[16], 16);
     Put16(&h[20], 1); // PCM
     Put16(&h[22], 2); // channels
@@ -79,7 +70,7 @@ bool WriteWavHeader(Stream& stream, uint32_t dataBytes) {
     Put16(&h[32], 4);
     Put16(&h[34], 16);
     std::copy_n("data", 4, &h[36]);
-    Put32(&h[40], dataBytes);
+    Put32(&h[40], static_cast<uint32_t>(dataBytes));
     return stream.Write(h.data(), h.size()) == h.size();
 }
 
@@ -105,6 +96,7 @@ std::string DriveOf(const std::string& path) {
 }
 
 bool EnsureFreeSpace(const std::string& path, uint64_t bytes) {
+    if (!FolderExistsFor(path)) return false;
     if (HasFreeSpace(path, bytes)) return true;
     ShowMessageText("Not enough free space on disk " + DriveOf(path) + " (" + std::to_string(bytes) +
                         " bytes required)",
@@ -123,9 +115,31 @@ std::string NextFreeName(const std::string& path) {
     }
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    return a == b || fs::equivalent(a, b, ec);
+bool CopyStream(Stream& in, const std::string& inName, Stream& out, const std::string& writeFailure,
+                const std::string& caption) {
+    const uint64_t size = in.Size();
+    in.Seek(0);
+    out.Seek(0);
+    Progress progress(caption);
+    std::array<uint8_t, CopyBytes> buffer;
+    uint64_t copied = 0;
+    while (Progress::Going() && copied < size) {
+        const size_t n = in.Read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - copied)));
+        if (n == 0) break;
+        if (out.Write(buffer.data(), n) != n) {
+            ShowMessageText(writeFailure, MsgKind::Error);
+            return false;
+        }
+        copied += n;
+        progress.Step(Progress::Percent(copied, size));
+    }
+    if (!Progress::Going()) return false;
+    // A read that ends early would otherwise pass a short copy off as complete.
+    if (copied != size) {
+        ShowMessageText("Failed to read file " + inName, MsgKind::Error);
+        return false;
+    }
+    return true;
 }
 
 bool CopyWholeFile(const std::string& source, const std::string& destination, const std::string& caption) {
@@ -135,55 +149,27 @@ bool CopyWholeFile(const std::string& source, const std::string& destination, co
     }
     std::unique_ptr<FileStream> in = FileStream::Open(source, OpenMode::Read);
     if (!in) {
-        ShowMessageText("Failed to open file " + source, MsgKind::Error);
+        ShowMessageText(OpenFailureText(source), MsgKind::Error);
         return false;
     }
-    const uint64_t size = in->Size();
-    if (!EnsureFreeSpace(destination, size)) return false;
-    std::unique_ptr<FileStream> out = FileStream::Open(destination, OpenMode::Create);
-    if (!out) {
-        ShowMessageText("Failed to write file " + destination, MsgKind::Error);
-        return false;
-    }
-    bool failed = false;
-    {
-        Progress progress(caption);
-        std::array<uint8_t, CopyBytes> buffer;
-        uint64_t copied = 0;
-        while (Progress::Going()) {
-            const size_t n = in->Read(buffer.data(), buffer.size());
-            if (n == 0) break;
-            if (out->Write(buffer.data(), n) != n) {
-                ShowMessageText("Failed to write file " + destination, MsgKind::Error);
-                failed = true;
-                break;
-            }
-            copied += n;
-            progress.Step(Progress::Percent(copied, size));
-        }
-        // A read that ends early would otherwise pass a short copy off as complete.
-        if (!failed && Progress::Going() && copied != size) {
-            ShowMessageText("Failed to read file " + source, MsgKind::Error);
-            failed = true;
-        }
-    }
-    return CloseNewFile(std::move(in), std::move(out), destination, failed);
+    if (!EnsureFreeSpace(destination, in->Size())) return false;
+    std::unique_ptr<TempFile> out = TempFile::Create(destination);
+    return out && CopyStream(*in, source, out->Out(), "Failed to write file " + destination, caption) && out->Commit();
 }
 
 bool WriteSection(const WaveFile& wave, const std::string& path, int32_t first, int32_t padding,
                   int32_t last) {
+    const uint64_t count = static_cast<uint64_t>(static_cast<int64_t>(last) - first + 1);
+    if (!OutputIsNotInput(path, wave.FileName) || !WavDataFits((count + padding) * 4, path)) return false;
     std::unique_ptr<FileStream> in = FileStream::Open(wave.FileName, OpenMode::Read);
     if (!in) {
-        ShowMessageText("Failed to open file " + wave.FileName, MsgKind::Error);
+        ShowMessageText(OpenFailureText(wave.FileName), MsgKind::Error);
         return false;
     }
-    std::unique_ptr<FileStream> out = FileStream::Open(path, OpenMode::Create);
-    if (!out) {
-        ShowMessageText("Failed to write to " + path, MsgKind::Error);
-        return false;
-    }
-    const uint64_t count = static_cast<uint64_t>(static_cast<int64_t>(last) - first + 1);
-    bool failed = !WriteWavHeader(*out, static_cast<uint32_t>((count + padding) * 4));
+    std::unique_ptr<TempFile> temp = TempFile::Create(path);
+    if (!temp) return false;
+    Stream& out = temp->Out();
+    bool failed = !WriteWavHeader(out, (count + padding) * 4);
     {
         Progress progress(" " + fs::path(path).filename().string() + ":");
         std::array<int16_t, 2 * CopySamples> samples;
@@ -193,14 +179,14 @@ bool WriteSection(const WaveFile& wave, const std::string& path, int32_t first, 
             const int32_t from = static_cast<int32_t>(c);
             wave.ReadRange(*in, true, from, from + n - 1, samples.data());
             for (int32_t k = 0; k < 2 * n; ++k) Put16(&bytes[2 * k], static_cast<uint16_t>(samples[k]));
-            failed = out->Write(bytes.data(), 4 * size_t(n)) != 4 * size_t(n);
+            failed = out.Write(bytes.data(), 4 * size_t(n)) != 4 * size_t(n);
             c += n;
             progress.Step(Progress::Percent(c - first, count));
         }
-        failed = failed || (Progress::Going() && !WriteZeros(*out, 4 * static_cast<uint64_t>(padding)));
+        failed = failed || (Progress::Going() && !WriteZeros(out, 4 * static_cast<uint64_t>(padding)));
     }
-    if (failed) ShowMessageText("Failed to write to " + path, MsgKind::Error);
-    return CloseNewFile(std::move(in), std::move(out), path, failed);
+    if (failed) ReportWriteFailure(path);
+    return !failed && Progress::Going() && temp->Commit();
 }
 
 std::optional<SpuriousBytes> FindSpuriousBytes(const WaveFile& wave) {
@@ -235,7 +221,7 @@ bool RemoveSpuriousBytes(WaveFile& wave, const SpuriousBytes& extra) {
         if (!Write32At(*file, uint64_t(wave.DataOffset) - 4, whole)) return false;
         wave.DataLength = whole;
     }
-    return true;
+    return file->Sync() && file->Close();
 }
 
 } // namespace vornel

@@ -1,8 +1,9 @@
 #include "repair/Clickfile.h"
 
-#include <cstdio>
+#include <filesystem>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Services.h"
 #include "core/Stream.h"
 
@@ -17,20 +18,22 @@ bool SaveClickFile(const std::string& path, const GlitchList& clicks) {
         bytes.push_back(g.Upward);
         bytes.push_back(g.Channel);
     }
-    auto file = FileStream::Open(path, OpenMode::Create);
-    if (!file || file->Write(bytes.data(), bytes.size()) != bytes.size()) {
-        file.reset();
-        if (!bytes.empty()) std::remove(path.c_str()); // no half-written click file stays
-        ShowMessageText("Failed to write click file " + path, MsgKind::Error);
+    // A click file that cannot be written whole leaves the old one as it was.
+    std::unique_ptr<TempFile> file = TempFile::Create(path);
+    if (!file) return false;
+    if (file->Out().Write(bytes.data(), bytes.size()) != bytes.size()) {
+        ReportWriteFailure(path);
         return false;
     }
-    return true;
+    return file->Commit();
 }
 
 std::unique_ptr<GlitchList> ReadClickFile(const std::string& path) {
     auto file = FileStream::Open(path, OpenMode::Read);
     if (!file) {
-        ShowMessageText("Failed to open click file " + path, MsgKind::Error);
+        ShowMessageText(IsRegularFile(path) || !std::filesystem::exists(path) ? "Failed to open click file " + path
+                                                                             : path + " is not a regular file",
+                        MsgKind::Error);
         return nullptr;
     }
     auto clicks = std::make_unique<GlitchList>();

@@ -11,8 +11,9 @@ namespace vornel {
 
 constexpr int ClickRecordBytes = 6;
 
-// Writes (creating or emptying) the click file; reports the failure and
-// returns false when the file cannot be created or fully written.
+// Writes the click file, replacing any file of that name only once the new
+// one is complete; reports the failure and returns false when it cannot be
+// created or fully written, leaving the old file as it was.
 bool SaveClickFile(const std::string& path, const GlitchList& clicks);
 
 // Reads a click file into a new list; a record equal to the one before it is

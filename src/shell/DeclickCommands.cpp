@@ -35,7 +35,7 @@ void Editor::FindandRemoveAllClicks1Click() {
     const int32_t n = FindClicks(false, true);
     CurrentClick = -1;
     CurrentWave->Reread = true; // the file itself has changed under the display cache
-    ShowMessageText(std::to_string(n) + " Clicks Removed", MsgKind::Information);
+    if (n >= 0) ShowMessageText(std::to_string(n) + " Clicks Removed", MsgKind::Information);
     RefreshDisplay();
 }
 

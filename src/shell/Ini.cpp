@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <unistd.h>
+#include <filesystem>
+
+#include "core/Files.h"
 
 namespace vornel {
 
@@ -162,12 +163,12 @@ void IniText::WriteInteger(std::string_view section, std::string_view key, long 
 
 namespace {
 
+// A FIFO or device in the file's place reads as empty without waiting.
 std::string ReadCapped(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    const std::unique_ptr<FileStream> in = FileStream::Open(path, OpenMode::Read);
     if (!in) return {};
     std::string text(IniText::MaxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    text.resize(in->Read(text.data(), text.size()));
     return text;
 }
 
@@ -176,16 +177,16 @@ std::string ReadCapped(const std::string& path) {
 IniFile::IniFile(std::string path) : IniText(ReadCapped(path)), path_(std::move(path)) {}
 
 bool IniFile::Save() const {
-    const std::string temp = path_ + ".new";
+    std::error_code ec;
+    std::filesystem::create_directories(FolderOf(path_), ec); // a settings folder is made when first written
     const std::string text = Text();
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 &&
-              ::fsync(fileno(f)) == 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path_.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-    return ok;
+    std::unique_ptr<TempFile> file = TempFile::Create(path_);
+    if (!file) return false;
+    if (file->Out().Write(text.data(), text.size()) != text.size()) {
+        ReportWriteFailure(path_);
+        return false;
+    }
+    return file->Commit();
 }
 
 } // namespace vornel

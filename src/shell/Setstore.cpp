@@ -65,11 +65,9 @@ void SetProgramFolder(const std::string& dir) {
 }
 
 std::string SettingsFolder() {
-    std::error_code ec;
-    if (const char* over = std::getenv("VORNEL_CONFIG_DIR"); over && *over) {
-        std::filesystem::create_directories(over, ec); // a folder named for a first run is made then
-        return WithSlash(over);
-    }
+    // The folder is made by the first write into it (IniFile::Save), so a
+    // command that only reads the settings leaves no trace.
+    if (const char* over = std::getenv("VORNEL_CONFIG_DIR"); over && *over) return WithSlash(over);
     if (!programFolder.empty() && ::access(programFolder.c_str(), W_OK) == 0) return programFolder;
     std::string base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
@@ -78,7 +76,6 @@ std::string SettingsFolder() {
         base = WithSlash(home) + ".config/";
     else
         base = "./";
-    std::filesystem::create_directories(base + "vornel", ec);
     return base + "vornel/";
 }
 
@@ -91,9 +88,7 @@ IniFile OpenSettings() {
 }
 
 bool SaveSettings(const IniFile& ini) {
-    if (ini.Save()) return true;
-    ShowMessageText("Unable to write the settings file \"" + ini.Path() + "\"", MsgKind::Error);
-    return false;
+    return ini.Save();
 }
 
 double LimitPageOverlap(double percent) {

@@ -17,12 +17,13 @@ namespace vornel {
 // The folder of the program; VORNEL.DAT lives there when it is writable.
 void SetProgramFolder(const std::string& dir);
 // VORNEL_CONFIG_DIR when set; else the program's folder when writable; else
-// $XDG_CONFIG_HOME/vornel (default ~/.config/vornel), created when missing.
+// $XDG_CONFIG_HOME/vornel (default ~/.config/vornel). The folder is created
+// only when the settings are first written.
 std::string SettingsFolder();
 std::string SettingsPath();
 // Loads the settings file (a missing one reads as empty).
 IniFile OpenSettings();
-// Writes the file, reporting a failure to the user.
+// Writes the file, reporting a failure to the user ("Failed to write to " + path, ...).
 bool SaveSettings(const IniFile& ini);
 
 // vornel-cli: the editor's settings file (where SettingsFolder says for the
