@@ -44,7 +44,8 @@ std::string FolderOf(const std::string& path) {
 
 bool SameFile(const std::string& a, const std::string& b) {
     if (a == b) return true;
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -147,6 +148,16 @@ bool TempFile::Commit() {
     done_ = true;
     SyncFolder(FolderOf(real_));
     return true;
+}
+
+bool WriteWholeFile(const std::string& path, const void* bytes, size_t n) {
+    std::unique_ptr<TempFile> file = TempFile::Create(path);
+    if (!file) return false;
+    if (file->Out().Write(bytes, n) != n) {
+        ReportWriteFailure(path);
+        return false;
+    }
+    return file->Commit();
 }
 
 } // namespace vornel

@@ -75,4 +75,9 @@ private:
     bool done_ = false;
 };
 
+// Writes bytes as the whole of the file at path through a TempFile: the old
+// file stays as it was unless the new one is complete and on the disk.
+// Reports why it failed ("Failed to write to " + path, ...).
+bool WriteWholeFile(const std::string& path, const void* bytes, size_t n);
+
 } // namespace vornel

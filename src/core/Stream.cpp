@@ -1,6 +1,7 @@
 #include "core/Stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +16,24 @@ std::string AbsolutePath(const std::string& path) {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.lexically_normal().string();
+}
+
+namespace {
+std::atomic<int64_t> writeBudget{-1}; // LimitFileWrites; negative: no limit
+
+// Takes up to n bytes from the budget; all of them when there is no limit.
+size_t Allowed(size_t n) {
+    int64_t budget = writeBudget.load();
+    while (budget >= 0) {
+        const int64_t take = std::min<int64_t>(budget, static_cast<int64_t>(n));
+        if (writeBudget.compare_exchange_weak(budget, budget - take)) return static_cast<size_t>(take);
+    }
+    return n;
+}
+} // namespace
+
+void LimitFileWrites(int64_t bytes) {
+    writeBudget = bytes;
 }
 
 std::unique_ptr<FileStream> FileStream::Open(const std::string& path, OpenMode mode) {
@@ -63,6 +82,7 @@ FileStream::~FileStream() {
 }
 
 bool FileStream::Sync() {
+    if (writeBudget.load() == 0) return false;
     int r;
     do r = ::fsync(fd_);
     while (r != 0 && errno == EINTR);
@@ -88,7 +108,8 @@ size_t FileStream::Read(void* buf, size_t n) {
     return done;
 }
 
-size_t FileStream::Write(const void* buf, size_t n) {
+size_t FileStream::Write(const void* buf, size_t wanted) {
+    const size_t n = Allowed(wanted);
     size_t done = 0;
     while (done < n) {
         ssize_t r =

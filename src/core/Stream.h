@@ -74,6 +74,11 @@ private:
     uint64_t pos_ = 0;
 };
 
+// Fault injection for tests: once `bytes` more bytes have been written
+// through any FileStream, every further write takes nothing and every sync
+// fails, as on a full disk. A negative value lifts the limit.
+void LimitFileWrites(int64_t bytes);
+
 // A block of memory read and written as a file (tests, fuzzing).
 class MemoryStream : public Stream {
 public:

@@ -124,7 +124,8 @@ bool CopyStream(Stream& in, const std::string& inName, Stream& out, const std::s
     std::array<uint8_t, CopyBytes> buffer;
     uint64_t copied = 0;
     while (Progress::Going() && copied < size) {
-        const size_t n = in.Read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - copied)));
+        const size_t n =
+            in.Read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - copied)));
         if (n == 0) break;
         if (out.Write(buffer.data(), n) != n) {
             ShowMessageText(writeFailure, MsgKind::Error);
@@ -154,7 +155,8 @@ bool CopyWholeFile(const std::string& source, const std::string& destination, co
     }
     if (!EnsureFreeSpace(destination, in->Size())) return false;
     std::unique_ptr<TempFile> out = TempFile::Create(destination);
-    return out && CopyStream(*in, source, out->Out(), "Failed to write file " + destination, caption) && out->Commit();
+    return out && CopyStream(*in, source, out->Out(), "Failed to write file " + destination, caption) &&
+           out->Commit();
 }
 
 bool WriteSection(const WaveFile& wave, const std::string& path, int32_t first, int32_t padding,

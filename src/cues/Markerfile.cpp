@@ -1,8 +1,8 @@
 #include "cues/Markerfile.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "core/Files.h"
 #include "core/Services.h"
 #include "core/Stream.h"
 
@@ -14,15 +14,7 @@ bool SaveMarkerFile(const std::string& path, const std::vector<int32_t>& markers
     for (int32_t m : markers)
         for (int b = 0; b < MarkerRecordBytes; ++b)
             bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(m) >> (8 * b)));
-    auto file = FileStream::Open(path, OpenMode::Create);
-    if (!file || file->Write(bytes.data(), bytes.size()) != bytes.size()) {
-        const bool created = file != nullptr;
-        file.reset();
-        if (created) std::remove(path.c_str()); // no half-written marker file stays
-        ShowMessageText("Failed to write to " + path, MsgKind::Error);
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
 std::optional<std::vector<int32_t>> ReadMarkerFile(const std::string& path) {

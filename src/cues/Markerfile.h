@@ -10,8 +10,9 @@ namespace vornel {
 
 constexpr int MarkerRecordBytes = 4;
 
-// Writes (creating or emptying) the marker file; reports the failure and
-// returns false when the file cannot be created or fully written.
+// Writes the marker file, replacing any file of that name only once the new
+// one is complete (WriteWholeFile); reports the failure and returns false,
+// leaving the old file as it was.
 bool SaveMarkerFile(const std::string& path, const std::vector<int32_t>& markers);
 // The markers of a file in its order; a trailing group of fewer than four
 // bytes is ignored. Reports the failure and returns none when it cannot be opened.

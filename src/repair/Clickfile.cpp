@@ -18,21 +18,15 @@ bool SaveClickFile(const std::string& path, const GlitchList& clicks) {
         bytes.push_back(g.Upward);
         bytes.push_back(g.Channel);
     }
-    // A click file that cannot be written whole leaves the old one as it was.
-    std::unique_ptr<TempFile> file = TempFile::Create(path);
-    if (!file) return false;
-    if (file->Out().Write(bytes.data(), bytes.size()) != bytes.size()) {
-        ReportWriteFailure(path);
-        return false;
-    }
-    return file->Commit();
+    return WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
 std::unique_ptr<GlitchList> ReadClickFile(const std::string& path) {
     auto file = FileStream::Open(path, OpenMode::Read);
     if (!file) {
-        ShowMessageText(IsRegularFile(path) || !std::filesystem::exists(path) ? "Failed to open click file " + path
-                                                                             : path + " is not a regular file",
+        ShowMessageText(IsRegularFile(path) || !std::filesystem::exists(path)
+                            ? "Failed to open click file " + path
+                            : path + " is not a regular file",
                         MsgKind::Error);
         return nullptr;
     }

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "core/Files.h"
 
@@ -177,16 +176,8 @@ std::string ReadCapped(const std::string& path) {
 IniFile::IniFile(std::string path) : IniText(ReadCapped(path)), path_(std::move(path)) {}
 
 bool IniFile::Save() const {
-    std::error_code ec;
-    std::filesystem::create_directories(FolderOf(path_), ec); // a settings folder is made when first written
     const std::string text = Text();
-    std::unique_ptr<TempFile> file = TempFile::Create(path_);
-    if (!file) return false;
-    if (file->Out().Write(text.data(), text.size()) != text.size()) {
-        ReportWriteFailure(path_);
-        return false;
-    }
-    return file->Commit();
+    return WriteWholeFile(path_, text.data(), text.size());
 }
 
 } // namespace vornel

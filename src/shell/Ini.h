@@ -66,8 +66,7 @@ public:
     // Reads the file; a missing or unreadable file reads as empty.
     explicit IniFile(std::string path);
     // Writes a temporary file beside the target and renames it over the
-    // target (TempFile), making the folder when it is missing; reports why
-    // it failed.
+    // target (TempFile); reports why it failed.
     bool Save() const;
     const std::string& Path() const { return path_; }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/Files.h"
 #include "core/Services.h"
 
 namespace vornel {
@@ -88,6 +89,8 @@ IniFile OpenSettings() {
 }
 
 bool SaveSettings(const IniFile& ini) {
+    std::error_code ec;
+    std::filesystem::create_directories(FolderOf(ini.Path()), ec); // a first write makes the folder
     return ini.Save();
 }
 

@@ -92,7 +92,7 @@ TEST_F(CliDeclick, BadDetectionFlagsAreRefusedBeforeAnyScan) {
         {{"find-clicks", in, "--window-size", "5"}, 2, "out of range"},
         {{"find-clicks", in, "--window-size", "20", "--click-width", "17"}, 1, "Search Window Size (20)"},
         {{"declick", in}, 2, "missing -o"},
-        {{"declick", in, "-o", in}, 2, "OUT must not be FILE"},
+        {{"declick", in, "-o", in}, 1, "it is the file being worked on"},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.Args);

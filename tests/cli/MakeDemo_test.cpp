@@ -110,7 +110,7 @@ TEST(CliMakeDemo, BadLengthsAndUnwritablePlaces) {
     const std::string nowhere = dir / "missing/x.wav";
     const CliResult r = RunCli({"make-demo", nowhere, "--seconds", "1"});
     EXPECT_EQ(r.Code, 1);
-    EXPECT_EQ(r.Err, "error: Failed to create file " + nowhere + "\n");
+    EXPECT_EQ(r.Err, "error: Folder " + (dir / "missing") + " does not exist\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "x.wav"));
 }
 
@@ -118,14 +118,19 @@ TEST(CliMakeDemo, CtrlCStopsTheWriteAndRemovesTheUnfinishedFile) {
     TempDir dir;
     const std::string path = dir / "long.wav";
     CliProcess run({"make-demo", path, "--seconds", "20000"});
-    // The file appears once the tool is writing, with its Ctrl+C handling in place.
-    while (!run.Finished() && (!std::filesystem::exists(path) || std::filesystem::file_size(path) < 1000000))
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The temporary file appears once the tool is writing, with its Ctrl+C handling in place.
+    const auto writing = [&] {
+        for (const std::string& name : dir.Names())
+            if (name.starts_with("long.wav.vornel-") && std::filesystem::file_size(dir / name) > 1000000)
+                return true;
+        return false;
+    };
+    while (!run.Finished() && !writing()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_FALSE(run.Finished()) << run.Wait().Err;
     run.Signal(SIGINT);
     const CliResult r = run.Wait();
     EXPECT_EQ(r.Code, 130);
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(dir.Names().empty());
 }
 
 } // namespace

@@ -268,13 +268,16 @@ TEST_F(CommitTest, SaveReportsAFullDisk) {
     OpenDocument(100);
     wave.Overlays.AddLine(10, 20, 0, 0, 0);
     wave.CloseUndoGroup(1);
-    wave.FileName = "/dev/full"; // takes no bytes
-
-    EXPECT_FALSE(wave.Save());
-    ASSERT_EQ(ui.Messages.size(), 1u);
-    EXPECT_EQ(ui.Messages[0].Text, "Failed to write to /dev/full");
-    EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Error);
-    EXPECT_EQ(wave.Overlays.Count(), 1u);
+    for (int64_t room : {0, 6}) { // no byte written; three samples, then the disk is full
+        ui.Messages.clear();
+        const test::FailingWrites full(room);
+        EXPECT_FALSE(wave.Save());
+        ASSERT_EQ(ui.Messages.size(), 1u) << room;
+        EXPECT_EQ(ui.Messages[0].Text, "Failed to write to " + path);
+        EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Error);
+        EXPECT_EQ(wave.Overlays.Count(), 1u); // written again at the next Save
+    }
+    EXPECT_TRUE(wave.Save());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // copies, sections with overlays and the cut after the last whole sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -120,22 +121,33 @@ TEST_F(WritersTest, CopyWholeFileCopiesEveryByte) {
     EXPECT_TRUE(ui.Messages.empty());
 }
 
-TEST_F(WritersTest, CopyThatFailsOrIsCancelledLeavesNoFile) {
+TEST_F(WritersTest, CopyThatFailsOrIsCancelledLeavesTheDestinationAsItWas) {
     test::WriteFile(dir / "a.wav", test::WavBytes(test::Ramp(4000))); // 16044 bytes: four steps
     ui.CancelAfterSteps = 2;
     EXPECT_FALSE(CopyWholeFile(dir / "a.wav", dir / "b.wav", " Writing:"));
-    EXPECT_FALSE(fs::exists(dir / "b.wav"));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.wav"});
     EXPECT_TRUE(ui.Messages.empty());
 
     ui.CancelAfterSteps = -1;
-    EXPECT_FALSE(CopyWholeFile(dir / "a.wav", "/dev/full", " Writing:"));
-    EXPECT_EQ(ui.LastMessage(), "Failed to write file /dev/full");
-    EXPECT_TRUE(fs::exists("/dev/full")); // a device is never deleted
+    const std::vector<uint8_t> old(50000, 7);
+    test::WriteFile(dir / "b.wav", old);
+    for (int64_t room : {0, 5000, 16044}) { // the sync fails when the disk is full at the end
+        const test::FailingWrites full(room);
+        EXPECT_FALSE(CopyWholeFile(dir / "a.wav", dir / "b.wav", " Writing:")) << room;
+        EXPECT_EQ(ui.LastMessage(), room < 16044 ? "Failed to write file " + (dir / "b.wav")
+                                                 : "Failed to write to " + (dir / "b.wav"));
+        EXPECT_EQ(test::ReadFile(dir / "b.wav"), old);
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.wav", "b.wav"}));
+    }
 
+    EXPECT_FALSE(CopyWholeFile(dir / "a.wav", "/dev/full", " Writing:"));
+    EXPECT_EQ(ui.LastMessage(), "/dev/full is not a regular file");
+    EXPECT_TRUE(fs::exists("/dev/full")); // a device is never written or deleted
     EXPECT_FALSE(CopyWholeFile(dir / "a.wav", dir / "missing/b.wav", " Writing:"));
-    EXPECT_FALSE(CopyWholeFile(dir / "none.wav", dir / "b.wav", " Writing:"));
+    EXPECT_EQ(ui.LastMessage(), "Folder " + (dir / "missing") + " does not exist");
+    EXPECT_FALSE(CopyWholeFile(dir / "none.wav", dir / "c.wav", " Writing:"));
     EXPECT_EQ(ui.LastMessage(), "Failed to open file " + (dir / "none.wav"));
-    EXPECT_FALSE(fs::exists(dir / "b.wav"));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.wav", "b.wav"}));
 }
 
 TEST_F(WritersTest, CopyOntoItselfIsRefusedAndTheSourceKept) {
@@ -166,17 +178,32 @@ TEST_F(WritersTest, SectionHoldsSamplesAsReadThenPadding) {
     EXPECT_EQ(ui.Captions, std::vector<std::string>{" part.wav:"});
 }
 
-TEST_F(WritersTest, SectionThatFailsOrIsCancelledLeavesNoFile) {
+TEST_F(WritersTest, SectionThatFailsOrIsCancelledLeavesTheFileAsItWas) {
     OpenDocument(5000);
+    const std::vector<std::string> before = dir.Names();
     ui.CancelAfterSteps = 1;
     EXPECT_FALSE(WriteSection(wave, dir / "part.wav", 0, 0, 4999));
-    EXPECT_FALSE(fs::exists(dir / "part.wav"));
+    EXPECT_EQ(dir.Names(), before);
     EXPECT_TRUE(ui.Messages.empty());
 
     ui.CancelAfterSteps = -1;
+    const std::vector<uint8_t> old(300, 1);
+    test::WriteFile(dir / "part.wav", old);
+    for (int64_t room : {0, 40, 4000}) {
+        const test::FailingWrites full(room);
+        EXPECT_FALSE(WriteSection(wave, dir / "part.wav", 0, 10, 4999)) << room;
+        EXPECT_EQ(ui.LastMessage(), "Failed to write to " + (dir / "part.wav"));
+        EXPECT_EQ(test::ReadFile(dir / "part.wav"), old);
+    }
     EXPECT_FALSE(WriteSection(wave, "/dev/full", 0, 0, 4999));
-    EXPECT_EQ(ui.LastMessage(), "Failed to write to /dev/full");
-    EXPECT_TRUE(fs::exists("/dev/full"));
+    EXPECT_EQ(ui.LastMessage(), "/dev/full is not a regular file");
+    EXPECT_FALSE(WriteSection(wave, wave.FileName, 0, 0, 4999));
+    EXPECT_EQ(ui.LastMessage(), "Cannot write to " + wave.FileName + ": it is the file being worked on (" +
+                                    wave.FileName + ")");
+    std::vector<std::string> after = before;
+    after.push_back("part.wav");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(dir.Names(), after);
 }
 
 TEST_F(WritersTest, SpuriousBytesAreFoundAndCut) {

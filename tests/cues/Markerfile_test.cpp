@@ -37,7 +37,7 @@ TEST(Markerfile, FailuresAreReported) {
     EXPECT_EQ(ReadMarkerFile(dir / "none.mkr"), std::nullopt);
     EXPECT_EQ(ui.LastMessage(), "Failed to open file " + (dir / "none.mkr"));
     EXPECT_FALSE(SaveMarkerFile(dir / "no/such/folder.mkr", {1}));
-    EXPECT_EQ(ui.LastMessage(), "Failed to write to " + (dir / "no/such/folder.mkr"));
+    EXPECT_EQ(ui.LastMessage(), "Folder " + (dir / "no/such") + " does not exist");
 }
 
 TEST(Markerfile, ClearingARangeKeepsTheRest) {

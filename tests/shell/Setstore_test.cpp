@@ -162,8 +162,12 @@ TEST(Setstore, TheSettingsFileLivesWhereItShould) {
     ::setenv("VORNEL_CONFIG_DIR", dir.Path().c_str(), 1);
     SetProgramFolder("/nonexistent-program-folder");
     EXPECT_EQ(SettingsPath(), dir / "VORNEL.DAT");
-    ::setenv("VORNEL_CONFIG_DIR", (dir / "new/folder").c_str(), 1); // made on first use
+    ::setenv("VORNEL_CONFIG_DIR", (dir / "new/folder").c_str(), 1); // made by the first write only
     EXPECT_EQ(SettingsPath(), dir / "new/folder/VORNEL.DAT");
+    EXPECT_FALSE(FolderExists(dir / "new/folder"));
+    IniFile ini = OpenSettings();
+    ini.WriteString("S", "k", "v");
+    EXPECT_TRUE(SaveSettings(ini));
     EXPECT_TRUE(FolderExists(dir / "new/folder"));
 
     ::unsetenv("VORNEL_CONFIG_DIR");
@@ -175,7 +179,7 @@ TEST(Setstore, TheSettingsFileLivesWhereItShould) {
     ::setenv("XDG_CONFIG_HOME", (dir / "xdg").c_str(), 1);
     SetProgramFolder("/nonexistent-program-folder");
     EXPECT_EQ(SettingsPath(), dir / "xdg/vornel/VORNEL.DAT");
-    EXPECT_TRUE(FolderExists(dir / "xdg/vornel"));
+    EXPECT_FALSE(FolderExists(dir / "xdg/vornel"));
 
     if (xdg)
         ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
@@ -396,7 +400,7 @@ TEST_F(SettingsFile, OptionsThatCannotBeWrittenStayInEffect) {
     ::setenv("VORNEL_CONFIG_DIR", unwritable.c_str(), 1);
     editor.Options2Click();
     ASSERT_EQ(ui.Messages.size(), 1u);
-    EXPECT_EQ(ui.Messages[0].Text, "Unable to write the settings file \"" + unwritable + "/VORNEL.DAT\"");
+    EXPECT_EQ(ui.Messages[0].Text, "Folder " + unwritable + " does not exist");
     EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Error);
     EXPECT_TRUE(Config.monoplayback);
     EXPECT_EQ(Config.fragment, 40);

@@ -1,10 +1,13 @@
 #include "support/WavFixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+
+#include "core/Stream.h"
 
 namespace vornel::test {
 
@@ -89,6 +92,22 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
+}
+
+std::vector<std::string> TempDir::Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FailingWrites::FailingWrites(int64_t bytes) {
+    LimitFileWrites(bytes);
+}
+
+FailingWrites::~FailingWrites() {
+    LimitFileWrites(-1);
 }
 
 } // namespace vornel::test

@@ -65,9 +65,21 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::string& Path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // The names in the folder, sorted: what a failed write must not leave behind.
+    std::vector<std::string> Names() const;
 
 private:
     std::string path_;
+};
+
+// While it lives, every write through a FileStream fails once `bytes` more
+// bytes have been written (a disk that fills up).
+class FailingWrites {
+public:
+    explicit FailingWrites(int64_t bytes);
+    ~FailingWrites();
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
 };
 
 } // namespace vornel::test
