@@ -24,7 +24,9 @@ namespace vornel {
 
 class HelpWindow;
 class QtServices;
+class TCompPreview;
 class TDeclickPreviewDlg;
+class TEqualisePreview;
 
 class TMainForm : public QMainWindow, public Editor {
     Q_OBJECT
@@ -102,6 +104,8 @@ public:
 
     // Preview hooks (MainPreview.cpp): the dialog beside a running preview.
     TDeclickPreviewDlg* DeclickPreviewDlg = nullptr; // while a declick preview runs
+    TCompPreview* CompPreviewDlg = nullptr;          // while a compress preview runs
+    TEqualisePreview* EqualisePreviewDlg = nullptr;  // while an equalise preview runs
     void OpenPreview(PreviewKind kind) override;
     void ClosePreview() override;
     void ShowPreviewClickCount(int32_t clicks) override;

@@ -3,12 +3,31 @@
 #include <QLabel>
 
 #include "Main.h"
+#include "core/Globals.h"
+#include "effects/dialogs/Compress.h"
+#include "effects/dialogs/Eqprev.h"
 #include "repair/dialogs/Dclkprvw.h"
 
 namespace vornel {
 
 void TMainForm::OpenPreview(PreviewKind kind) {
-    if (kind != PreviewKind::Declick) return;
+    if (kind == PreviewKind::Compress) {
+        CompPreviewDlg = new TCompPreview(
+            *this, [this] { StopPlayBtnClick(); }, this);
+        CompPreviewDlg->show();
+        return;
+    }
+    if (kind == PreviewKind::Equalise) {
+        EqualisePreviewDlg =
+            new TEqualisePreview(*this, EQPresets, Prog.SampleRate,
+                                 {.Stop = [this] { StopPlayBtnClick(); },
+                                  .AddPreset = [this](const std::string& n) { AddEQPreset(n); },
+                                  .DelPreset = [this](const std::string& n) { DelEQPreset(n); },
+                                  .RestorePresets = [this] { SetDefaultEQPresets(); }},
+                                 this);
+        EqualisePreviewDlg->show();
+        return;
+    }
     DeclickPreviewDlg = new TDeclickPreviewDlg(
         *this, ClickPresets, [this] { StopPlayBtnClick(); },
         [this] {
@@ -22,6 +41,10 @@ void TMainForm::OpenPreview(PreviewKind kind) {
 void TMainForm::ClosePreview() {
     delete DeclickPreviewDlg;
     DeclickPreviewDlg = nullptr;
+    delete CompPreviewDlg;
+    CompPreviewDlg = nullptr;
+    delete EqualisePreviewDlg;
+    EqualisePreviewDlg = nullptr;
 }
 
 void TMainForm::ShowPreviewClickCount(int32_t clicks) {

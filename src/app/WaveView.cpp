@@ -271,7 +271,8 @@ void WaveView::mouseReleaseEvent(QMouseEvent* event) {
 
 // Keys reach the editor before the focused control, as long as no dialog is open.
 bool WaveView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget()) return false;
+    if (event->type() != QEvent::KeyPress || QApplication::activeModalWidget() || !form_.KeyPreview)
+        return false;
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != &form_) return false;
     const DisplayKey key = KeyOf(*static_cast<QKeyEvent*>(event));

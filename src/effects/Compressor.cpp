@@ -1,11 +1,13 @@
 #include "effects/Compressor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Globals.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
 #include "effects/Chunks.h"
+#include "effects/Decimal.h"
 
 namespace vornel {
 
@@ -20,6 +22,24 @@ int16_t CompressCurve::operator()(int16_t v) const {
     x *= g_;
     if (x > 32767.0) x = 32767.0;
     return static_cast<int16_t>(std::nearbyint(v >= 0 ? x : -x));
+}
+
+void ThresholdArrow(CompressSettings& settings, bool up) {
+    settings.CompressThreshold = std::clamp(
+        settings.CompressThreshold + (up ? -ThresholdStep : ThresholdStep), MinThreshold, MaxThreshold);
+}
+
+void FactorArrow(CompressSettings& settings, bool up) {
+    settings.CompressFactor =
+        std::clamp(settings.CompressFactor + (up ? FactorStep : -FactorStep), MinFactor, MaxFactor);
+}
+
+std::string ThresholdText(double threshold) {
+    return "-" + OneDecimal(threshold) + "dB";
+}
+
+std::string FactorText(double factor) {
+    return OneDecimal(factor) + ":1";
 }
 
 void CompressBuffer(int16_t* values, int32_t count, double factor, double threshold) {

@@ -4,6 +4,7 @@
 // full scale back to full scale. There is no attack or release: each 16-bit
 // value is mapped on its own.
 #include <cstdint>
+#include <string>
 
 namespace vornel {
 
@@ -19,6 +20,15 @@ struct CompressSettings {
 // The dialog's limits and steps.
 constexpr double MinThreshold = 3.0, MaxThreshold = 12.0, ThresholdStep = 0.5;
 constexpr double MinFactor = 1.0, MaxFactor = 6.0, FactorStep = 0.1;
+
+// The arrows of the "Compression Preview" dialog: up raises the threshold
+// (0.5 dB nearer full scale) or the factor (by 0.1), down the other way,
+// each held within its limits.
+void ThresholdArrow(CompressSettings& settings, bool up);
+void FactorArrow(CompressSettings& settings, bool up);
+// "-9.0dB" and "2.5:1", as the dialog shows them.
+std::string ThresholdText(double threshold);
+std::string FactorText(double factor);
 
 // The curve of one pair of settings: T, the threshold as a 16-bit magnitude
 // (6 dB per doubling from 2^15: 11585 for 9.0 dB), and G, the make-up gain.

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/Services.h"
+#include "effects/Decimal.h"
 
 namespace vornel {
 
@@ -19,14 +20,6 @@ const EQPresetList& FactoryEQPresets() {
 }
 
 namespace {
-
-// Always with a decimal point, whatever the locale, so that the settings
-// file reads the same everywhere.
-std::string OneDecimal(double value) {
-    char text[32];
-    const auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
-    return std::string(text, ec == std::errc() ? end : text);
-}
 
 // A number with a decimal point or comma, blanks around it allowed.
 std::optional<double> ParseLevel(std::string text) {

@@ -334,6 +334,7 @@ public:
     void EqualiseWithUndo1Click();
     void EqualiseDirectOverwrite1Click();
     void EqualisePreview1Click();
+    bool KeyPreview = true; // the main window sees keys before its controls do
     // The processing of one preview buffer of count stereo samples.
     void CompressPreviewBuffer(int16_t* block, int32_t count);
     void EqualisePreviewBuffer(int16_t* block, int32_t count);

@@ -57,22 +57,28 @@ void Editor::EqualiseDirectOverwrite1Click() {
     AfterDirect(*CurrentWave);
 }
 
-// The previews loop the selection as it stands, with the edits made so far,
-// which is what Compress and Equalise will work on.
+// The previews loop the selection as the file holds it.
 void Editor::CompressPreview1Click() {
+    if (Playing || !CurrentWave) return;
     Prog.CancelFlag = true;
     PlayArgs args = PlayChoice();
+    args.ApplyOverlays = false;
     args.Repeat = true;
     args.CompressPreview = true;
     Play(args);
 }
 
+// The main window's keys stay off while it runs, so that they reach the dialog.
 void Editor::EqualisePreview1Click() {
+    if (Playing || !CurrentWave) return;
     Prog.CancelFlag = true;
     PlayArgs args = PlayChoice();
+    args.ApplyOverlays = false;
     args.Repeat = true;
     args.EqualisePreview = true;
+    KeyPreview = false;
     Play(args);
+    KeyPreview = true;
 }
 
 void Editor::CompressPreviewBuffer(int16_t* block, int32_t count) {
