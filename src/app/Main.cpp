@@ -55,10 +55,11 @@ TMainForm::TMainForm(const std::vector<std::string>& params)
 
 // The widgets that reach into the editor go first: the editor half is
 // destroyed before the window's children otherwise.
+// The document goes first, so the peak summary's build has stopped before the window does.
 TMainForm::~TMainForm() {
+    CurrentWave.reset();
     SetDisplayWidget(nullptr);
     delete Help;
-    CurrentWave.reset();
     InstallServices(nullptr);
 }
 
@@ -345,6 +346,11 @@ void TMainForm::SetPlaybackTimer(bool enabled) {
 
 void TMainForm::InvertCursorColumn(int32_t x) {
     if (auto* view = qobject_cast<WaveView*>(display_)) view->InvertColumn(x);
+}
+
+void TMainForm::PeaksProgressed() {
+    QMetaObject::invokeMethod(
+        this, [this] { PeaksArrived(); }, Qt::QueuedConnection);
 }
 
 // The marker is in the list already; the display paints it.

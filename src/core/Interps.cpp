@@ -284,15 +284,19 @@ std::unique_ptr<Interpolation> Interps::RemoveNewest() {
     std::unique_ptr<Interpolation> o = std::move(items_.back());
     items_.pop_back();
     index_->Pop();
+    if (Changed) Changed(o->First, o->Last);
     return o;
 }
 
 void Interps::Append(std::unique_ptr<Interpolation> overlay) {
     index_->Push(*overlay);
+    if (Changed) Changed(overlay->First, overlay->Last);
     items_.push_back(std::move(overlay));
 }
 
 void Interps::Clear() {
+    if (Changed)
+        for (const auto& o : items_) Changed(o->First, o->Last);
     index_->Clear();
     items_.clear();
 }

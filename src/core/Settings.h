@@ -62,6 +62,7 @@ struct Settings {
     // The sound back-end: "portaudio" (the sound cards), "null" (none) or
     // "file:OUT.wav[;in=IN.wav][;fast]" (a WAV file stands in for the card).
     std::string audio = "portaudio";
+    bool showpeaks = true; // View | Show Peaks: the lanes show each column's lowest and highest value
 
     // [Colours]
     std::array<uint32_t, ColourCount> colours = DefaultColours();

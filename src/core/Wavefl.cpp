@@ -10,12 +10,18 @@
 
 namespace vornel {
 
+// The peak summary follows every overlay that comes or goes.
 WaveFile::WaveFile() {
     ClearCompatBlock();
+    Overlays.Changed = [this](int32_t first, int32_t last) {
+        if (Summary) Summary->NoteChanged(first, last);
+    };
 }
 
-// Overlays go first: the redo stack and the list own them, nothing else does.
+// The summary's build stops first; then the overlays go: the redo stack and
+// the list own them, nothing else does.
 WaveFile::~WaveFile() {
+    Summary.reset();
     Overlays.Clear();
     RedoOverlays.clear();
 }
@@ -214,11 +220,14 @@ int32_t WaveFile::HeldSamples(const Stream& stream) const {
     return static_cast<int32_t>(std::min<uint64_t>(held, static_cast<uint64_t>(NumSamples)));
 }
 
-// Samples before sample 0 and past the samples the file holds are never written.
+// Samples before sample 0 and past the samples the file holds are never
+// written. The peak summary learns of the samples written, which change under
+// the overlays.
 bool WaveFile::WriteRange(Stream& stream, int32_t first, int32_t last, const int16_t* buffer) const {
     last = std::min(last, HeldSamples(stream) - 1);
     if (first > last || last < 0) return true;
     const int32_t from = std::max<int32_t>(first, 0);
+    if (Summary) Summary->NoteChanged(from, last);
     const size_t skipped = static_cast<size_t>(static_cast<int64_t>(from) - first);
     const size_t count = static_cast<size_t>(static_cast<int64_t>(last) - from + 1);
     std::vector<uint8_t> bytes(4 * count);

@@ -4,10 +4,12 @@
 // cues, marks, view history), its header reader and its sample access.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Peaks.h"
 #include "core/Stream.h"
 
 namespace vornel {
@@ -86,6 +88,9 @@ public:
 
     // Writes every overlay into the file; see Commit.cpp.
     bool Commit(Stream& stream, uint32_t dataOffset);
+
+    // Told the range of every overlay that comes into the list or leaves it.
+    std::function<void(int32_t first, int32_t last)> Changed;
 
 private:
     std::vector<std::unique_ptr<Interpolation>> items_;
@@ -168,6 +173,10 @@ public:
     std::vector<Insertion> Insertions;
     bool Painting = false;
     int32_t OverlapSamples = 0;
+    // The peak summary, made by the first paint that needs it, and the
+    // display columns worked out from it.
+    std::unique_ptr<PeakSummary> Summary;
+    ColumnPeaks PeakColumns;
 
     WaveFile();  // Create
     ~WaveFile(); // Destroy

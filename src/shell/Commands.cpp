@@ -149,6 +149,7 @@ const MenuEntry table[] = {
     Sep(View),
     {View, "MaximiseVerticalScale1", "Maximise Amplitude", "X", On, Document,
      &Editor::MaximiseVerticalScale1Click},
+    {View, "ShowPeaks1", "Show Peaks", "", On, Document, &Editor::ShowPeaks1Click},
     {View, "IgnoreLeft", "Ignore Left in Maximise", "", Off, Document, &Editor::IgnoreLeftClick},
     {View, "IgnoreRight", "Ignore Right in Maximise", "", Off, Document, &Editor::IgnoreRightClick},
     {View, "ResetVerticalAdjusters1", "Reset Vertical Adjusters", "Ctrl+V", None, Document,

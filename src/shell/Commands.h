@@ -78,7 +78,7 @@ std::span<const ButtonEntry> ButtonTable();
 
 // Fixed entries of the menus that grow at run time (recent files, view history).
 constexpr int FileFixedEntries = 20;
-constexpr int ViewFixedEntries = 17;
+constexpr int ViewFixedEntries = 18;
 
 std::string StripAmpersands(const std::string& caption);
 std::string MenuPath(const MenuEntry& entry);

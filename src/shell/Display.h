@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Peaks.h"
+
 namespace vornel {
 
 class Canvas;
@@ -108,6 +110,21 @@ struct PointCache {
 // `source` reads from a given stream instead of the document's file.
 void ReadDisplaySamples(WaveFile& wave, int32_t first, int32_t last, bool viewUpdate, Editor* window,
                         PointCache cache, int32_t step, Stream* source = nullptr);
+
+// The lanes show each column's lowest and highest value: Show Peaks is on
+// and a column holds more than one sample.
+bool PeaksWanted(const WaveFile& wave);
+// The column peaks are those of the page the point lists hold.
+bool PeaksShown(const WaveFile& wave);
+// Whether the page's columns need the summary (some may hold whole blocks)
+// and whether it has what they need.
+bool PeaksNeedSummary(const WaveFile& wave);
+bool SummaryHasPage(const WaveFile& wave);
+// The column peaks of the displayed window (CacheFirst, CacheLast, CacheStep)
+// through the overlays: whole blocks from the summary, the rest from `stream`.
+void ReadColumnPeaks(WaveFile& wave, Stream& stream);
+// The largest absolute value of the column peaks over the lanes not ignored.
+int16_t FindColumnPeak(const std::vector<PeakEntry>& columns, bool ignoreLeft, bool ignoreRight);
 
 // The largest absolute point value over the lanes not ignored.
 int16_t FindDisplayPeak(const std::vector<int16_t>& left, const std::vector<int16_t>& right, bool ignoreLeft,

@@ -17,6 +17,8 @@ namespace vornel {
 
 namespace {
 
+constexpr int32_t ClickTick = 8; // rows of the mark of a found click
+
 uint32_t Colour(ColourIndex index) {
     return Config.colours[index];
 }
@@ -40,6 +42,23 @@ struct Painter {
         canvas.LineTo(x, top + height);
     }
     bool InWindow(int32_t s) const { return wave.CacheFirst <= s && s <= wave.CacheLast; }
+
+    // A vertical line per column from the lowest to the highest value of one
+    // channel, for the first `n` columns; `colour` may recolour a column.
+    template <class Recolour> void Peaks(int channel, int32_t y0, size_t n, Recolour colour) {
+        const std::vector<PeakEntry>& columns = wave.PeakColumns.Columns;
+        const uint32_t pen = canvas.PenColour();
+        for (size_t k = 0; k < std::min(n, columns.size()); ++k) {
+            const PeakRange& r = columns[k].Channel[channel];
+            if (r.Empty()) continue;
+            const uint32_t c = colour(k);
+            if (c != pen) canvas.SetPen(c);
+            const auto x = static_cast<int32_t>(k);
+            canvas.MoveTo(x, ValueToY(wave, y0, r.Low));
+            canvas.LineTo(x, ValueToY(wave, y0, r.High) + 1);
+            if (c != pen) canvas.SetPen(pen);
+        }
+    }
 
     // The points of one list about axis y0 from column x0; a segment is drawn
     // only while its end column passes `keep`, and `colour` may recolour it.
@@ -129,9 +148,11 @@ OverlayEdges Editor::ReadPage(Stream* source) {
     HorizontalScale(w, Prog.DisplayWidth);
     OverlayEdges edges;
     if (w.OverlayActive) edges = ReadOverlayPreview(w, *this, source);
+    const bool stale = w.Reread;
     ReadDisplaySamples(w, w.PageStart, w.PageStart + w.PageLength, true, this,
                        {w.CacheRight, w.CacheLeft, w.CacheStep, w.CacheLast, w.CacheFirst}, w.SamplesPerPixel,
                        source);
+    ReadPeaks(stale, source);
     return edges;
 }
 
@@ -201,6 +222,19 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
             return Colour(ColNormal);
         };
     };
+    // A peak column takes the colour of any deletion or current click it reaches into.
+    auto columnColour = [&](int channel) {
+        return [&, channel](size_t k) {
+            const int64_t a = w.CacheFirst + static_cast<int64_t>(k) * w.CacheStep, e = a + w.CacheStep - 1;
+            for (const Deletion& del : deletions)
+                if (del.Start <= e && a <= del.End) return Colour(ColDeletion);
+            if (click.Channel == channel && click.Position - click.HalfWidth <= e &&
+                a <= click.Position + click.HalfWidth)
+                return Colour(ColClick);
+            return Colour(ColNormal);
+        };
+    };
+    const bool peaks = PeaksShown(w);
     auto always = [](int32_t) { return true; };
     const Rect update = canvas.UpdateRect();
     const int32_t axes[2] = {p.yLeft, p.yRight};
@@ -213,9 +247,22 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
         canvas.MoveTo(0, axes[lane]);
         canvas.LineTo(W, axes[lane]);
         canvas.SetPen(Colour(ColNormal));
-        p.Points(*points[lane], axes[lane], 0, always, laneColour(lane));
+        if (peaks)
+            p.Peaks(lane, axes[lane], static_cast<size_t>(n), columnColour(lane));
+        else
+            p.Points(*points[lane], axes[lane], 0, always, laneColour(lane));
     }
     canvas.NoClip();
+    if (Config.showpeaks && Clicks) { // each found click a short tick at the top of its lane
+        canvas.SetPen(Colour(ColClick));
+        const int32_t tick = std::min(ClickTick, H / 2 - 1);
+        for (const Glitch& g : Clicks->Items) {
+            if (g.Channel > 1 || !p.InWindow(g.Position)) continue;
+            const int32_t x = SampleToX(w, g.Position), top = g.Channel == 0 ? T : mid + 1;
+            canvas.MoveTo(x, top);
+            canvas.LineTo(x, top + tick);
+        }
+    }
     canvas.SetPen(Colour(ColNormal));
     PaintTimescale(canvas, w.CacheFirst, w.CacheLast);
 

@@ -171,6 +171,17 @@ public:
     void voffsetbarChange(int position);
     void filesegbarScroll(int position); // the end of a scroll
 
+    // ---- Peak overview: the summary of the file and the page's column peaks (DisplayPeaks.cpp) ----
+    void ShowPeaks1Click();
+    // Works out the column peaks of the page just read, when they are wanted
+    // and the summary has the part they need; `stale`: samples changed since.
+    void ReadPeaks(bool stale, Stream* source);
+    // Called on the summary's build thread as more of it becomes ready; a
+    // window hands it to its own thread as PeaksArrived.
+    virtual void PeaksProgressed() {}
+    // Repaints when the page waited for the part of the summary now ready.
+    void PeaksArrived();
+
     // ---- Click list and declicking commands (DeclickCommands.cpp) ----
     std::unique_ptr<GlitchList> Clicks; // none until a search or a loaded click file
     int32_t CurrentClick = -1;          // index into Clicks->Items, -1 for none

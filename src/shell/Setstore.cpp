@@ -137,6 +137,7 @@ void ReadOptionsFrom(const IniText& ini, Settings& s) {
     s.recplaybps = ReadOneOf(ini, "recplaybps", d.recplaybps, {1, 2, 5, 10, 20});
     s.safetymargin = ReadWithin(ini, "Options", "safetymargin", d.safetymargin, 0, Int32Max);
     s.audio = ini.ReadString("Options", "audio", d.audio);
+    s.showpeaks = flag("showpeaks", d.showpeaks);
 
     for (int i = 0; i < ColourCount; ++i) {
         const auto def = static_cast<int32_t>(d.colours[i]);
@@ -180,6 +181,7 @@ void WriteOptionsTo(IniText& ini, const Settings& s) {
     num("recplaybps", s.recplaybps);
     num("safetymargin", s.safetymargin);
     ini.WriteString("Options", "audio", s.audio);
+    flag("showpeaks", s.showpeaks);
 
     ini.EraseSection("Colours");
     for (int i = 0; i < ColourCount; ++i) ini.WriteInteger("Colours", ColourNames[i].Key, s.colours[i]);

@@ -59,6 +59,7 @@ bool WriteOptionsFile(const std::vector<ItemState>& items) {
 void Editor::ReadOptions() {
     ReadShortcuts();
     ReadOptionsFrom(OpenSettings(), Config);
+    SetChecked("ShowPeaks1", Config.showpeaks);
     TakeOptions(*this);
 }
 

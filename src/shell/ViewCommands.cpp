@@ -33,8 +33,10 @@ std::optional<int32_t> SampleNumber(const WaveFile& wave, const std::string& tex
 
 void Editor::FindDisplayPeak() {
     if (!CurrentWave) return;
-    CurrentWave->PeakLevel = vornel::FindDisplayPeak(CurrentWave->CacheLeft, CurrentWave->CacheRight,
-                                                     Checked("IgnoreLeft"), Checked("IgnoreRight"));
+    WaveFile& w = *CurrentWave;
+    const bool ignoreLeft = Checked("IgnoreLeft"), ignoreRight = Checked("IgnoreRight");
+    w.PeakLevel = PeaksShown(w) ? FindColumnPeak(w.PeakColumns.Columns, ignoreLeft, ignoreRight)
+                                : vornel::FindDisplayPeak(w.CacheLeft, w.CacheRight, ignoreLeft, ignoreRight);
 }
 
 void Editor::RebuildViewMenu() {

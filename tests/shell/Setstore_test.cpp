@@ -49,7 +49,8 @@ TEST(Setstore, WritesOptionsAndColoursCompleteAndInOrder) {
               "vscaleadjusters=1\ntimescroller=0\ndetailscale=0\npageoverlap=1\nfragment=16\n"
               "zoomcenter=0\ninitialdisplay=0\nbeforeplay=5\nafterplay=5\nmarkeroffset=300\n"
               "recordrate=0\nrecdevno=0\nplaydevno=0\nrecplaybuffs=4\nrecplaybps=10\n"
-              "safetymargin=200\naudio=portaudio\n\n[Colours]\nmainback=16777215\nredrawback=65535\naxes=0\n"
+              "safetymargin=200\naudio=portaudio\nshowpeaks=1\n\n[Colours]\nmainback=16777215\nredrawback="
+              "65535\naxes=0\n"
               "normal=0\nredraw=255\nclick=32768\ncue=128\nmarker=65280\ncompat=65280\n"
               "overlay=16711680\ndeletion=255\ninsertion=16711935\nstartsel=16711680\nendsel=255\n");
 }
@@ -65,6 +66,7 @@ TEST(Setstore, ChangedValuesSurviveAWriteAndRead) {
     s.recplaybuffs = 16;
     s.recplaybps = 20;
     s.markeroffset = 1234;
+    s.showpeaks = false;
     s.colours[ColCue] = 0x123456;
     IniText ini;
     WriteOptionsTo(ini, s);
