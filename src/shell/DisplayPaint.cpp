@@ -211,27 +211,26 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
     std::vector<Deletion> deletions; // the marks that reach into the window
     for (const Deletion& del : w.Deletions)
         if (del.End >= w.CacheFirst && del.Start <= w.CacheLast) deletions.push_back(del);
+    // The colour of samples a..e of a lane: that of a deletion or the current click they reach into.
+    auto colourOf = [&](int channel, int64_t a, int64_t e) {
+        for (const Deletion& del : deletions)
+            if (del.Start <= e && a <= del.End) return Colour(ColDeletion);
+        if (click.Channel == channel && click.Position - click.HalfWidth <= e &&
+            a <= click.Position + click.HalfWidth)
+            return Colour(ColClick);
+        return Colour(ColNormal);
+    };
+    // A segment takes the colour of the sample it starts at, a peak column that of all its samples.
     auto laneColour = [&](int channel) {
         return [&, channel](size_t k) {
             const int64_t s = w.CacheFirst + static_cast<int64_t>(k - 1) * w.CacheStep;
-            for (const Deletion& del : deletions)
-                if (del.Start <= s && s <= del.End) return Colour(ColDeletion);
-            if (click.Channel == channel && click.Position - click.HalfWidth <= s &&
-                s <= click.Position + click.HalfWidth)
-                return Colour(ColClick);
-            return Colour(ColNormal);
+            return colourOf(channel, s, s);
         };
     };
-    // A peak column takes the colour of any deletion or current click it reaches into.
     auto columnColour = [&](int channel) {
         return [&, channel](size_t k) {
-            const int64_t a = w.CacheFirst + static_cast<int64_t>(k) * w.CacheStep, e = a + w.CacheStep - 1;
-            for (const Deletion& del : deletions)
-                if (del.Start <= e && a <= del.End) return Colour(ColDeletion);
-            if (click.Channel == channel && click.Position - click.HalfWidth <= e &&
-                a <= click.Position + click.HalfWidth)
-                return Colour(ColClick);
-            return Colour(ColNormal);
+            const int64_t a = w.CacheFirst + static_cast<int64_t>(k) * w.CacheStep;
+            return colourOf(channel, a, a + w.CacheStep - 1);
         };
     };
     const bool peaks = PeaksShown(w);

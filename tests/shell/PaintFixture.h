@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Stream.h"
 #include "shell/Canvas.h"
+#include "support/WrappedStream.h"
 
 namespace vornel::test {
 
@@ -101,25 +101,17 @@ private:
 };
 
 // Counts the reads that reach the file.
-class CountingStream : public Stream {
+class CountingStream : public WrappedStream {
 public:
-    explicit CountingStream(std::unique_ptr<Stream> inner) : inner_(std::move(inner)) {}
+    using WrappedStream::WrappedStream;
     int Reads = 0;
     std::function<void()> OnRead; // what happens meanwhile, after each read
     size_t Read(void* buf, size_t n) override {
         ++Reads;
-        const size_t got = inner_->Read(buf, n);
+        const size_t got = WrappedStream::Read(buf, n);
         if (OnRead) OnRead();
         return got;
     }
-    size_t Write(const void* buf, size_t n) override { return inner_->Write(buf, n); }
-    bool Seek(uint64_t pos) override { return inner_->Seek(pos); }
-    uint64_t Tell() const override { return inner_->Tell(); }
-    uint64_t Size() const override { return inner_->Size(); }
-    bool Truncate(uint64_t length) override { return inner_->Truncate(length); }
-
-private:
-    std::unique_ptr<Stream> inner_;
 };
 
 } // namespace vornel::test
