@@ -1,14 +1,19 @@
 // The first paint of a long recording: a sparse 3 GB file shown whole reads one
-// sample per column, so it takes about as long as a short one; the resident
-// size is reported alongside. Paging and zooming a two-hour file cost one
-// page's columns a step, and a repaint of the same page reads nothing.
+// sample per column, or with Show Peaks each column's summary and the samples
+// at its ragged ends, so it takes about as long as a short one; the resident
+// size (with the peak summary built, when shown) is reported alongside.
+// Paging and zooming a two-hour file cost one page's columns a step, and a
+// repaint of the same page reads nothing. The second argument is Show Peaks.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 #include "core/Settings.h"
+#include "core/Wavefl.h"
 #include "shell/Canvas.h"
 #include "shell/Editor.h"
 #include "support/ScriptedServices.h"
@@ -48,13 +53,16 @@ double ResidentMegabytes() {
     return static_cast<double>(resident) * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0);
 }
 
-// A document of `bytes` of sample data shown whole on a 1920 x 1080 window.
+// A document of `bytes` of sample data shown whole on a 1920 x 1080 window;
+// with `peaks` its summary is built before the benchmark starts.
 struct LongFile {
     test::ScriptedServices ui;
     test::TempDir dir;
+    Settings saved = Config;
     Editor editor;
 
-    explicit LongFile(int64_t bytes) {
+    LongFile(int64_t bytes, bool peaks) {
+        Config.showpeaks = peaks;
         const std::string path = dir / "long.wav";
         test::WavLayout layout;
         layout.DataLengthOverride = bytes;
@@ -63,11 +71,14 @@ struct LongFile {
         editor.OpenWaveFile(path);
         editor.FormResize(1920, 1080);
         editor.CurrentWave->ShowEntireFile();
+        if (const PeakSummary* summary = editor.CurrentWave->Summary.get())
+            while (!summary->Done()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    ~LongFile() { Config = saved; }
 };
 
 void FirstPaint(benchmark::State& state) {
-    LongFile file(state.range(0) << 20);
+    LongFile file(state.range(0) << 20, state.range(1) != 0);
     NullCanvas canvas;
     for (auto _ : state) {
         file.editor.CurrentWave->CacheFirst = -1; // a page never read before
@@ -76,12 +87,12 @@ void FirstPaint(benchmark::State& state) {
     state.counters["resident_MB"] = ResidentMegabytes();
     state.counters["points"] = static_cast<double>(file.editor.CurrentWave->CacheLeft.size());
 }
-BENCHMARK(FirstPaint)->Arg(10)->Arg(600)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstPaint)->ArgsProduct({{10, 600, 3000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Paging and zooming through a two-hour recording with one-minute pages: every
 // step reads one page's columns and nothing else of the file.
 void PageAndZoomTwoHours(benchmark::State& state) {
-    LongFile file(int64_t{2} * 3600 * 44100 * 4);
+    LongFile file(int64_t{2} * 3600 * 44100 * 4, state.range(0) != 0);
     Editor& editor = file.editor;
     WaveFile& wave = *editor.CurrentWave;
     NullCanvas canvas;
@@ -98,16 +109,16 @@ void PageAndZoomTwoHours(benchmark::State& state) {
     }
     state.counters["resident_MB"] = ResidentMegabytes();
 }
-BENCHMARK(PageAndZoomTwoHours)->Unit(benchmark::kMillisecond);
+BENCHMARK(PageAndZoomTwoHours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void RepaintSamePage(benchmark::State& state) {
-    LongFile file(int64_t{3000} << 20);
+    LongFile file(int64_t{3000} << 20, state.range(0) != 0);
     NullCanvas canvas;
     file.editor.PaintWave(canvas);
     for (auto _ : state) file.editor.PaintWave(canvas);
     state.counters["resident_MB"] = ResidentMegabytes();
 }
-BENCHMARK(RepaintSamePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RepaintSamePage)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vornel

@@ -3,58 +3,20 @@
 // 3x), and Remove All Clicks of 20,000 stored clicks followed by Save.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "core/Globals.h"
 #include "core/Wavefl.h"
-#include "core/Writers.h"
 #include "repair/FindClicks.h"
 #include "repair/Repair.h"
-#include "support/WavFixture.h"
 
 #include "BenchTimes.h"
+#include "HourRecording.h"
 
 namespace vornel {
 namespace {
-
-constexpr int32_t Minutes = 60;
-constexpr int32_t Samples = 44100 * 60 * Minutes;
-
-// The recording, written once with real samples: two tones with a little
-// noise and a one-sample click every 10,000 samples, alternating channels.
-struct Recording {
-    test::TempDir dir;
-    std::string path = dir / "hour.wav";
-
-    Recording() {
-        auto file = FileStream::Open(path, OpenMode::Create);
-        WriteWavHeader(*file, 4u * Samples);
-        std::vector<int16_t> tone(4410);
-        for (size_t k = 0; k < tone.size(); ++k) tone[k] = static_cast<int16_t>(4000 * std::sin(k * 0.0627));
-        std::vector<int16_t> block(2 * 65536);
-        uint32_t noise = 1;
-        for (int32_t first = 0; first < Samples; first += 65536) {
-            const int32_t n = std::min(65536, Samples - first);
-            for (int32_t k = 0; k < n; ++k) {
-                const int32_t i = first + k;
-                noise = noise * 1664525u + 1013904223u;
-                const int16_t jitter = static_cast<int16_t>((noise >> 24) - 128);
-                block[2 * k] = static_cast<int16_t>(tone[i % 4410] + jitter);
-                block[2 * k + 1] = static_cast<int16_t>(tone[(i + 1000) % 4410] - jitter);
-                if (i % 10000 == 5000) block[2 * k + (i / 10000) % 2] = 24000;
-            }
-            file->Write(block.data(), 4 * static_cast<size_t>(n)); // little-endian host
-        }
-    }
-};
-
-Recording& Hour() {
-    static Recording recording;
-    return recording;
-}
 
 WaveFile& Opened(WaveFile& wave) {
     wave.Open(Hour().path, false, 0);

@@ -49,13 +49,17 @@ TMainForm::TMainForm(const std::vector<std::string>& params)
     PlaybackTimer->setInterval(100);
     connect(PlaybackTimer, &QTimer::timeout, this, [this] { PlaybackTimerTimer(); });
     SetDisplayWidget(new WaveView(*this));
+    PeaksProgressed = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { PeaksArrived(); }, Qt::QueuedConnection);
+    };
     CommandStateChanged();
     FormCreate(params);
 }
 
-// The widgets that reach into the editor go first: the editor half is
-// destroyed before the window's children otherwise.
-// The document goes first, so the peak summary's build has stopped before the window does.
+// The document goes first, so the peak summary's build has stopped before the
+// window does; then the widgets that reach into the editor: the editor half
+// is destroyed before the window's children otherwise.
 TMainForm::~TMainForm() {
     CurrentWave.reset();
     SetDisplayWidget(nullptr);
@@ -346,11 +350,6 @@ void TMainForm::SetPlaybackTimer(bool enabled) {
 
 void TMainForm::InvertCursorColumn(int32_t x) {
     if (auto* view = qobject_cast<WaveView*>(display_)) view->InvertColumn(x);
-}
-
-void TMainForm::PeaksProgressed() {
-    QMetaObject::invokeMethod(
-        this, [this] { PeaksArrived(); }, Qt::QueuedConnection);
 }
 
 // The marker is in the list already; the display paints it.

@@ -97,8 +97,6 @@ public:
     // the status text.
     std::optional<ReplaceAnswer> AskReplacement(int32_t startAt) override;
     void ShowStatusNote(const std::string& text) override;
-    // Peak summary hook: called on its build thread, handed to the window's thread.
-    void PeaksProgressed() override;
 
     // Cue and marker hooks (MainCues.cpp): the cue dialogs.
     std::optional<AddCueChoice> AskAddCue(int32_t margin) override;

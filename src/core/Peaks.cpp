@@ -20,20 +20,34 @@ namespace {
 constexpr int32_t ChunkSamples = 1 << 18; // 1 MB of sample data a read
 constexpr auto NotifyEvery = std::chrono::milliseconds(200);
 
+// Eight values side by side, as the vector units take them.
+using Lanes = int16_t __attribute__((vector_size(16)));
+
+Lanes Min(Lanes a, Lanes b) {
+    const Lanes less = a < b;
+    return (a & less) | (b & ~less);
+}
+Lanes Max(Lanes a, Lanes b) {
+    const Lanes more = a > b;
+    return (a & more) | (b & ~more);
+}
+
 // The ranges of interleaved stereo samples, `count` frames from `frames`.
-// Sixteen running minima and maxima keep the loop free of branches.
+// Running minima and maxima of eight values, even lanes left and odd ones
+// right, keep the loop free of branches.
 PeakEntry Scan(const int16_t* frames, int32_t count) {
-    int16_t low[16], high[16];
-    std::fill(std::begin(low), std::end(low), int16_t{32767});
-    std::fill(std::begin(high), std::end(high), int16_t{-32768});
-    const int32_t values = 2 * count, whole = values / 16 * 16;
-    for (int32_t i = 0; i < whole; i += 16)
-        for (int j = 0; j < 16; ++j) {
-            low[j] = std::min(low[j], frames[i + j]);
-            high[j] = std::max(high[j], frames[i + j]);
-        }
+    constexpr int N = 8;
+    Lanes low, high;
+    for (int j = 0; j < N; ++j) low[j] = 32767, high[j] = -32768;
+    const int32_t values = 2 * count, whole = values / N * N;
+    for (int32_t i = 0; i < whole; i += N) {
+        Lanes v;
+        std::memcpy(&v, frames + i, sizeof v);
+        low = Min(v, low);
+        high = Max(v, high);
+    }
     PeakEntry e;
-    for (int j = 0; j < 16; ++j) {
+    for (int j = 0; j < N; ++j) {
         e.Channel[j % 2].Add(low[j]);
         e.Channel[j % 2].Add(high[j]);
     }
@@ -85,9 +99,11 @@ void PeakSummary::Stop() {
     if (thread_.joinable()) thread_.join();
 }
 
+// The shift reaches 32 at the top levels of a long file: it is taken in 64 bits.
 int64_t PeakSummary::Complete(size_t level, int32_t ready) const {
-    if (ready >= samples_) return static_cast<int64_t>(levels_[level].size());
-    return ready >> (BlockShift + FoldShift * static_cast<int>(level));
+    const auto size = static_cast<int64_t>(levels_[level].size());
+    if (ready >= samples_) return size;
+    return std::min(int64_t{ready} >> (BlockShift + FoldShift * static_cast<int>(level)), size);
 }
 
 void PeakSummary::Fold(size_t level, int64_t from, int64_t to) {
@@ -154,9 +170,9 @@ void PeakSummary::Refresh(const WaveFile& wave, Stream& stream) {
     }
     changed_.clear();
 
-    constexpr int32_t ReadBlocks = BlockSamples / Block; // whole blocks in one read
+    constexpr int32_t ReadBlocks = 256; // whole blocks in one read
     std::vector<int16_t> frames(2 * static_cast<size_t>(ReadBlocks * Block));
-    PeakEntry entries[ReadBlocks];
+    std::vector<PeakEntry> entries(ReadBlocks);
     const int64_t complete = Complete(0, Ready());
     for (const auto& [b0, b1] : blocks) {
         const int64_t upto = std::min(b1, complete);
@@ -166,9 +182,9 @@ void PeakSummary::Refresh(const WaveFile& wave, Stream& stream) {
             const auto last =
                 static_cast<int32_t>(std::min<int64_t>(((b + n) << BlockShift) - 1, samples_ - 1));
             wave.ReadRange(stream, true, first, last, frames.data());
-            ScanBlocks(frames.data(), last - first + 1, entries);
+            ScanBlocks(frames.data(), last - first + 1, entries.data());
             const std::lock_guard lock(write_);
-            std::copy_n(entries, n, levels_[0].begin() + b);
+            std::copy_n(entries.begin(), n, levels_[0].begin() + b);
         }
         if (b0 < upto) {
             const std::lock_guard lock(write_);

@@ -3,6 +3,7 @@
 // lowest and highest value, with coarser levels above it that each fold 16
 // entries of the one below. It is built from the file on a thread of its own
 // and kept, through the overlays, up to date for the ranges that change.
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -56,6 +57,10 @@ public:
     void Build(Stream& file, const std::function<void()>& progressed = {});
     void Stop(); // stops the build at once and waits for it
     bool Started() const { return started_; }
+    // Whether it summarises a file of this layout.
+    bool Fits(uint32_t dataOffset, int32_t numSamples) const {
+        return dataOffset == dataOffset_ && std::max(numSamples, 0) == samples_;
+    }
 
     // Samples 0 .. Ready() - 1 are summarised; the whole file once Done().
     int32_t Ready() const { return ready_.load(std::memory_order_acquire); }

@@ -110,13 +110,7 @@ void Editor::ReadPeaks(bool stale, Stream* source) {
     if (!keyChanged && !stale && p.Valid) return;
     const bool wasShown = !keyChanged && p.Valid;
     p.Valid = false;
-    if (PeaksNeedSummary(w) && !w.Summary) {
-        if (auto file = FileStream::Open(w.FileName, OpenMode::Read)) {
-            w.Summary = std::make_unique<PeakSummary>(w.DataOffset, w.NumSamples);
-            for (const auto& o : w.Overlays.Items()) w.Summary->NoteChanged(o->First, o->Last); // laid before
-            w.Summary->Start(std::move(file), [this] { PeaksProgressed(); });
-        }
-    }
+    if (PeaksNeedSummary(w)) StartPeakSummary();
     if (PeaksNeedSummary(w) && !SummaryHasPage(w)) {
         p.First = w.CacheFirst, p.Last = w.CacheLast, p.Step = w.CacheStep; // waiting for this page
         return;
@@ -131,6 +125,18 @@ void Editor::ReadPeaks(bool stale, Stream* source) {
     ReadColumnPeaks(w, *source);
     // The scale follows the true peak of a new page, not an edit on the same one.
     if (!wasShown) FindDisplayPeak();
+}
+
+// A summary made for another layout of the file (its header was read anew) is dropped.
+void Editor::StartPeakSummary() {
+    WaveFile& w = *CurrentWave;
+    if (w.Summary && w.Summary->Fits(w.DataOffset, w.NumSamples)) return;
+    w.Summary.reset();
+    auto file = FileStream::Open(w.FileName, OpenMode::Read);
+    if (!file) return; // the next paint that needs it tries again
+    w.Summary = std::make_unique<PeakSummary>(w.DataOffset, w.NumSamples);
+    for (const auto& o : w.Overlays.Items()) w.Summary->NoteChanged(o->First, o->Last); // laid before
+    w.Summary->Start(std::move(file), PeaksProgressed);
 }
 
 void Editor::PeaksArrived() {

@@ -113,6 +113,7 @@ bool Editor::OpenWaveFile(const std::string& path) {
             CurrentWave->SelEnd = CurrentWave->LastSample;
         }
         ShowStatusPanel(true);
+        if (Config.showpeaks) StartPeakSummary(); // ready, or nearly, when the page needs it
     } else {
         ShowStatusPanel(false);
         CurrentWave.reset();

@@ -6,6 +6,7 @@
 // (caption, status panel, custom dialogs) are virtual hooks with quiet defaults.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -176,9 +177,12 @@ public:
     // Works out the column peaks of the page just read, when they are wanted
     // and the summary has the part they need; `stale`: samples changed since.
     void ReadPeaks(bool stale, Stream* source);
-    // Called on the summary's build thread as more of it becomes ready; a
-    // window hands it to its own thread as PeaksArrived.
-    virtual void PeaksProgressed() {}
+    // Starts building the summary of the open file, unless it is there.
+    void StartPeakSummary();
+    // Told on the summary's build thread as more of it becomes ready; a window
+    // hands it to its own thread as PeaksArrived. A build keeps the copy it
+    // started with, so it never reaches into the editor itself.
+    std::function<void()> PeaksProgressed;
     // Repaints when the page waited for the part of the summary now ready.
     void PeaksArrived();
 

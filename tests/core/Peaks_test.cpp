@@ -81,6 +81,22 @@ TEST_F(PeaksTest, RangesEqualADirectScanAtEveryLevel) {
     EXPECT_EQ(all.Channel[1].Low, -32768);
 }
 
+// A summary as long as a file of 1.2 GB over the short file: the rest reads
+// as silence, and the top levels of so long a file are built as well.
+TEST_F(PeaksTest, ALongFileHasItsTopLevelsBuiltToo) {
+    constexpr int32_t Long = 300'000'000;
+    PeakSummary summary(wave.DataOffset, Long);
+    auto stream = wave.OpenStream();
+    summary.Build(*stream);
+    ASSERT_TRUE(summary.Done());
+    const PeakEntry all = summary.Range(0, summary.Blocks());
+    EXPECT_EQ(all.Channel[0].High, 30000);
+    EXPECT_EQ(all.Channel[1].Low, -32768);
+    const PeakEntry silence = summary.Range(2000, summary.Blocks());
+    EXPECT_EQ(silence.Channel[0], (PeakRange{0, 0}));
+    EXPECT_EQ(silence.Channel[1], (PeakRange{0, 0}));
+}
+
 TEST_F(PeaksTest, EditsUndoRedoAndDirectWritesMatchARebuild) {
     Build();
     ASSERT_TRUE(wave.Overlays.AddLine(1000, 90'000, 0, -20000, 20000)); // spans many blocks
