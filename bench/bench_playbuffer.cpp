@@ -1,8 +1,10 @@
 // Filling one playback buffer from a 60-second recording with clicks, with
-// and without the declick preview's repair, at 10 and at 1 buffers a second.
-// The goal: a buffer is filled in a small fraction of the time it plays.
+// and without the declick preview's repair, at 10 and at 1 buffers a second;
+// then with the repair and Hear Only What Is Removed at the default values
+// and at each factory preset. The goal: a buffer is filled in a small
+// fraction of the time it plays (under 2% with the preview's processing).
 // The counter "fill/play" is the time to fill one buffer divided by its
-// duration, and is printed again after the runs.
+// duration; it is printed again after the runs, with the heaviest case.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "repair/Declick.h"
+#include "repair/Setclick.h"
 #include "support/WavFixture.h"
 
 namespace vornel {
@@ -64,12 +67,30 @@ Setup& Shared() {
 
 std::map<std::string, double> ratios;
 
+// The values of a case: the defaults, or factory preset number `preset`.
+DeclickParams ValuesOf(int64_t preset, bool diff) {
+    DeclickParams p;
+    if (preset >= 0) ApplyClickPreset(FactoryClickPresets()[static_cast<size_t>(preset)], p);
+    p.DiffOnly = diff;
+    return p;
+}
+
+std::string CaseName(bool declick, bool diff, int64_t preset, int64_t bps) {
+    std::string name = declick ? "declick on" : "declick off";
+    if (diff) name += " hearing what is removed";
+    if (declick) name += preset < 0 ? ", default values" : ", " + FactoryClickPresets()[size_t(preset)].Name;
+    return name + ", " + std::to_string(bps) + " buffers a second";
+}
+
 void FillOneBuffer(benchmark::State& state) {
     const bool declick = state.range(0) != 0;
+    const bool diff = state.range(2) != 0;
+    const int64_t preset = state.range(3);
     Config.recplaybps = static_cast<int32_t>(state.range(1));
     Prog.CancelFlag = true; // as the preview command leaves it
     Setup& s = Shared();
     QuietHost host;
+    host.params = ValuesOf(preset, diff);
     NullDevice none;
     PlayArgs args;
     args.ApplyOverlays = false;
@@ -89,28 +110,40 @@ void FillOneBuffer(benchmark::State& state) {
     const double play = static_cast<double>(n) / Prog.SampleRate;
     const double ratio = total.count() / static_cast<double>(std::max<int64_t>(1, state.iterations())) / play;
     state.counters["fill/play"] = ratio;
-    ratios[std::string(declick ? "declick on" : "declick off") + ", " + std::to_string(state.range(1)) +
-           " buffers a second"] = ratio;
+    ratios[CaseName(declick, diff, preset, state.range(1))] = ratio;
     Config = Settings{};
+}
+
+void Cases(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"declick", "bps", "diff", "preset"});
+    for (int bps : {10, 1}) {
+        b->Args({0, bps, 0, -1});
+        b->Args({1, bps, 0, -1});
+    }
+    b->Args({1, 10, 1, -1});
+    for (int preset = 0; preset < static_cast<int>(FactoryClickPresets().size()); ++preset)
+        b->Args({1, 10, 1, preset});
 }
 
 } // namespace
 } // namespace vornel
 
-BENCHMARK(vornel::FillOneBuffer)
-    ->ArgNames({"declick", "bps"})
-    ->Args({0, 10})
-    ->Args({1, 10})
-    ->Args({0, 1})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(vornel::FillOneBuffer)->Apply(vornel::Cases)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto& [name, ratio] : vornel::ratios)
-        std::printf("fill time / play time, %s: %.6f\n", name.c_str(), ratio);
+    const std::pair<const std::string, double>* heaviest = nullptr;
+    for (const auto& entry : vornel::ratios) {
+        std::printf("fill time / play time, %s: %.6f\n", entry.first.c_str(), entry.second);
+        if (entry.first.find("hearing") != std::string::npos &&
+            (!heaviest || entry.second > heaviest->second))
+            heaviest = &entry;
+    }
+    if (heaviest)
+        std::printf("heaviest with the preview's processing: %s, %.3f%% of the buffer's duration\n",
+                    heaviest->first.c_str(), 100 * heaviest->second);
     return 0;
 }
