@@ -37,8 +37,8 @@ ClickPresetList Presets() {
     return presets.empty() ? FactoryClickPresets() : presets;
 }
 
-void ReadValue(const Options& o, const char* flag, int16_t& field, int64_t min, int64_t max) {
-    field = static_cast<int16_t>(o.Int(flag, field, min, max));
+void ReadValue(const Options& o, const char* flag, int16_t& field, const ValueRange& range) {
+    field = static_cast<int16_t>(o.Int(flag, field, range.Min, range.Max));
 }
 
 } // namespace
@@ -75,12 +75,12 @@ DeclickParams ReadDetectionParams(const Options& o) {
         if (!preset) throw UsageError("--preset: no click preset is named '" + *name + "'");
         ApplyClickPreset(*preset, p);
     }
-    ReadValue(o, "--window-size", p.WindowSize, 10, 250);
-    ReadValue(o, "--click-width", p.ClickWidth, 1, 40);
-    ReadValue(o, "--repair-width", p.RepairWidth, 4, 120);
-    ReadValue(o, "--rel-amplitude", p.RelAmplitude, 50, 2500);
-    ReadValue(o, "--rel-offset", p.RelOffset, 0, 1000);
-    ReadValue(o, "--display-width", p.ClickDisplayWidth, 1, 100);
+    ReadValue(o, "--window-size", p.WindowSize, WindowSizeRange);
+    ReadValue(o, "--click-width", p.ClickWidth, ClickWidthRange);
+    ReadValue(o, "--repair-width", p.RepairWidth, RepairWidthRange);
+    ReadValue(o, "--rel-amplitude", p.RelAmplitude, RelAmplitudeRange);
+    ReadValue(o, "--rel-offset", p.RelOffset, RelOffsetRange);
+    ReadValue(o, "--display-width", p.ClickDisplayWidth, DisplayWidthRange);
     if (auto shape = o.Value("--shape")) {
         int16_t found = -1;
         for (int16_t s = csInstantRise; s <= csBlip; ++s)

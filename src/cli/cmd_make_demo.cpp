@@ -39,8 +39,9 @@ bool WriteDemo(const std::string& path, int32_t numSamples) {
             progress.Step(Progress::Percent(int64_t{first} + count, numSamples));
         }
     }
-    if (!complete) ShowMessageText("Failed to write file " + path, MsgKind::Error);
-    return complete && Progress::Going() && out->Commit();
+    const std::string failure = "Failed to write file " + path;
+    if (!complete) ShowMessageText(failure, MsgKind::Error);
+    return complete && Progress::Going() && out->Commit(failure);
 }
 
 int RunMakeDemo(const Options& options) {

@@ -138,11 +138,14 @@ void TempFile::Remove() {
     done_ = true;
 }
 
-bool TempFile::Commit() {
+bool TempFile::Commit(const std::string& failure) {
     const bool ok = stream_->Sync() && stream_->Close() && ::rename(path_.c_str(), real_.c_str()) == 0;
     if (!ok) {
         Remove();
-        ReportWriteFailure(target_);
+        if (failure.empty())
+            ReportWriteFailure(target_);
+        else
+            ShowMessageText(failure, MsgKind::Error);
         return false;
     }
     done_ = true;

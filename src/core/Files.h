@@ -60,9 +60,9 @@ public:
     const std::string& Path() const { return path_; }     // the temporary name
     const std::string& Target() const { return target_; } // as given
 
-    // Syncs, closes and renames; reports "Failed to write to " + target and
-    // removes the temporary file when any step fails.
-    bool Commit();
+    // Syncs, closes and renames; reports failure (by default "Failed to
+    // write to " + target) and removes the temporary file when any step fails.
+    bool Commit(const std::string& failure = {});
 
 private:
     TempFile(std::unique_ptr<FileStream> stream, std::string path, std::string target, std::string real);

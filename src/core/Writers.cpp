@@ -155,8 +155,8 @@ bool CopyWholeFile(const std::string& source, const std::string& destination, co
     }
     if (!EnsureFreeSpace(destination, in->Size())) return false;
     std::unique_ptr<TempFile> out = TempFile::Create(destination);
-    return out && CopyStream(*in, source, out->Out(), "Failed to write file " + destination, caption) &&
-           out->Commit();
+    const std::string failure = "Failed to write file " + destination;
+    return out && CopyStream(*in, source, out->Out(), failure, caption) && out->Commit(failure);
 }
 
 bool WriteSection(const WaveFile& wave, const std::string& path, int32_t first, int32_t padding,

@@ -1,6 +1,5 @@
 #include "repair/Clickfile.h"
 
-#include <filesystem>
 #include <vector>
 
 #include "core/Files.h"
@@ -9,7 +8,7 @@
 
 namespace vornel {
 
-bool SaveClickFile(const std::string& path, const GlitchList& clicks) {
+std::vector<uint8_t> ClickFileBytes(const GlitchList& clicks) {
     std::vector<uint8_t> bytes;
     bytes.reserve(clicks.Items.size() * ClickRecordBytes);
     for (const Glitch& g : clicks.Items) {
@@ -18,24 +17,32 @@ bool SaveClickFile(const std::string& path, const GlitchList& clicks) {
         bytes.push_back(g.Upward);
         bytes.push_back(g.Channel);
     }
+    return bytes;
+}
+
+void ReadClickRecords(Stream& stream, GlitchList& clicks) {
+    uint8_t r[ClickRecordBytes];
+    while (stream.Read(r, ClickRecordBytes) == ClickRecordBytes) {
+        const uint32_t p = r[0] | r[1] << 8 | r[2] << 16 | static_cast<uint32_t>(r[3]) << 24;
+        clicks.Add(static_cast<int32_t>(p), r[4], r[5]);
+    }
+}
+
+bool SaveClickFile(const std::string& path, const GlitchList& clicks) {
+    const std::vector<uint8_t> bytes = ClickFileBytes(clicks);
     return WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
 std::unique_ptr<GlitchList> ReadClickFile(const std::string& path) {
     auto file = FileStream::Open(path, OpenMode::Read);
     if (!file) {
-        ShowMessageText(IsRegularFile(path) || !std::filesystem::exists(path)
-                            ? "Failed to open click file " + path
-                            : path + " is not a regular file",
+        const std::string why = OpenFailureText(path);
+        ShowMessageText(why.ends_with("regular file") ? why : "Failed to open click file " + path,
                         MsgKind::Error);
         return nullptr;
     }
     auto clicks = std::make_unique<GlitchList>();
-    uint8_t r[ClickRecordBytes];
-    while (file->Read(r, ClickRecordBytes) == ClickRecordBytes) {
-        const uint32_t p = r[0] | r[1] << 8 | r[2] << 16 | static_cast<uint32_t>(r[3]) << 24;
-        clicks->Add(static_cast<int32_t>(p), r[4], r[5]);
-    }
+    ReadClickRecords(*file, *clicks);
     return clicks;
 }
 

@@ -2,14 +2,24 @@
 // Click files (.clk): headerless 6-byte records, one per click in list order:
 // the position as a little-endian signed 32-bit sample index, the Upward byte
 // and the Channel byte.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/Stream.h"
 #include "repair/Glitch.h"
 
 namespace vornel {
 
 constexpr int ClickRecordBytes = 6;
+
+// The records of the clicks in list order.
+std::vector<uint8_t> ClickFileBytes(const GlitchList& clicks);
+// Appends the records read from the stream's position on to clicks (Add:
+// a record equal to the one before it is dropped); a trailing part record is
+// ignored.
+void ReadClickRecords(Stream& stream, GlitchList& clicks);
 
 // Writes the click file, replacing any file of that name only once the new
 // one is complete; reports the failure and returns false when it cannot be

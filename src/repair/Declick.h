@@ -2,6 +2,7 @@
 // The declick parameters that steer click detection and repair, with their
 // start-up values, and the check that a scan can run with them.
 #include <cstdint>
+#include <string>
 
 namespace vornel {
 
@@ -24,10 +25,29 @@ struct DeclickParams {
     bool ProcessRight = true;
 };
 
+// The values the Set Click Values dialog's scroll bars offer; the batch
+// tool's flags and presets read from the settings file keep to them too.
+struct ValueRange {
+    const char* Caption;
+    int16_t Min, Max;
+};
+constexpr ValueRange WindowSizeRange{"Search Window Size", 10, 250};
+constexpr ValueRange ClickWidthRange{"Max/Rel Click Width", 1, 40};
+constexpr ValueRange RepairWidthRange{"Click Repair Width", 4, 120};
+constexpr ValueRange DisplayWidthRange{"Click Display Width", 1, 100};
+constexpr ValueRange RelAmplitudeRange{"Relative Amplitude", 50, 2500};
+constexpr ValueRange RelOffsetRange{"Relative Offset", 0, 1000};
+
+// Empty when every value is in its range and the shape one of the five;
+// otherwise what is wrong with the first value that is not, e.g.
+// "Max/Rel Click Width 3000 is outside 1 to 40".
+std::string OutOfRange(const DeclickParams& p);
+
 // True when a scan can run with these parameters. The windows only advance
-// when the window is longer than the click width plus three, and the shape
-// must be one of the five; otherwise the user is told (error) and false is
-// returned before anything is read.
+// when the window is longer than the click width plus three, every value
+// must be in its range (beyond them the scan's sums overflow or its chunks
+// stop advancing) and the shape one of the five; otherwise the user is told
+// (error) and false is returned before anything is read.
 bool ScanParamsUsable(const DeclickParams& p);
 // The same test without telling anyone.
 bool ScanParamsFit(const DeclickParams& p);

@@ -55,7 +55,16 @@ ClickPresetList ReadClickPresetsFrom(const IniText& ini) {
     for (size_t n = 1; n <= MaxPresets; ++n) {
         const std::string value = ini.ReadString(Section, Key(n), "");
         if (value.empty()) break;
-        if (auto preset = ParseClickPreset(value)) presets.push_back(std::move(*preset));
+        auto preset = ParseClickPreset(value);
+        if (!preset) continue;
+        // A hand-edited value the dialog could never have stored would stall or overflow the scan.
+        DeclickParams p;
+        ApplyClickPreset(*preset, p);
+        if (const std::string wrong = OutOfRange(p); !wrong.empty())
+            ShowMessageText("Click preset " + Key(n) + " (" + preset->Name + ") skipped: " + wrong,
+                            MsgKind::Warning);
+        else
+            presets.push_back(std::move(*preset));
     }
     return presets;
 }

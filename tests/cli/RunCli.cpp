@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ std::string Slurp(const std::string& path) {
 }
 } // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& args) {
+CliProcess::CliProcess(const std::vector<std::string>& args, int64_t fileBytes) {
     std::vector<std::string> argv{VORNEL_CLI_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargs;
@@ -34,6 +35,11 @@ CliProcess::CliProcess(const std::vector<std::string>& args) {
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (fileBytes >= 0) {
+            ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
+            const rlimit limit{static_cast<rlim_t>(fileBytes), static_cast<rlim_t>(fileBytes)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         ::execv(cargs[0], cargs.data());
         ::_exit(127);
     }
@@ -66,8 +72,8 @@ CliResult CliProcess::Wait() {
     return r;
 }
 
-CliResult RunCli(const std::vector<std::string>& args) {
-    return CliProcess(args).Wait();
+CliResult RunCli(const std::vector<std::string>& args, int64_t fileBytes) {
+    return CliProcess(args, fileBytes).Wait();
 }
 
 std::vector<std::string> Lines(const std::string& text) {

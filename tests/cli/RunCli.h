@@ -1,5 +1,6 @@
 #pragma once
 // Runs the built vornel-cli with given arguments and collects what it printed.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,12 +14,14 @@ struct CliResult {
     std::string Err;
 };
 
-CliResult RunCli(const std::vector<std::string>& args);
+// With fileBytes of 0 or more, no file can grow past that many bytes for the
+// run (a full disk): writes beyond it fail with EFBIG.
+CliResult RunCli(const std::vector<std::string>& args, int64_t fileBytes = -1);
 
 // Starts vornel-cli without waiting; Wait collects it like RunCli.
 class CliProcess {
 public:
-    explicit CliProcess(const std::vector<std::string>& args);
+    explicit CliProcess(const std::vector<std::string>& args, int64_t fileBytes = -1);
     ~CliProcess();
     void Signal(int signal);
     bool Finished(); // it has ended (without waiting for it)

@@ -76,6 +76,29 @@ TEST_F(WritersTest, HeaderFields) {
     }
 }
 
+TEST_F(WritersTest, DataTooLongForTheHeaderIsRefusedBeforeAnyByte) {
+    MemoryStream s;
+    ASSERT_TRUE(WriteWavHeader(s, MaxWavDataBytes));
+    EXPECT_EQ(Get32(s.Bytes(), 4), 0xFFFFFFFCu); // the RIFF length is the largest that fits
+    EXPECT_EQ(Get32(s.Bytes(), 40), 0xFFFFFFD8u);
+    for (uint64_t data : {MaxWavDataBytes + 4, uint64_t{0xFFFFFFF0}, uint64_t{1} << 32}) {
+        MemoryStream t;
+        EXPECT_FALSE(WriteWavHeader(t, data)) << data; // it would have wrapped round
+        EXPECT_TRUE(t.Bytes().empty());
+    }
+    EXPECT_TRUE(WavDataFits(MaxWavDataBytes, "x.wav"));
+    EXPECT_FALSE(WavDataFits(MaxWavDataBytes + 4, "x.wav"));
+    EXPECT_EQ(ui.LastMessage(), "Cannot write x.wav: 1073741815 samples are more than a WAV file holds");
+
+    // A cut-off file claiming 4 GiB: its section with padding would not fit.
+    test::WavLayout layout;
+    layout.DataLengthOverride = 0xFFFFFFD0;
+    OpenDocument(100, layout);
+    EXPECT_FALSE(WriteSection(wave, dir / "big.wav", 0, 1000, wave.LastSample));
+    EXPECT_EQ(ui.Messages.size(), 1u);
+    EXPECT_FALSE(fs::exists(dir / "big.wav"));
+}
+
 TEST_F(WritersTest, NextFreeNamePutsANumberBeforeTheExtension) {
     EXPECT_EQ(NextFreeName(dir / "side1.wav"), dir / "side11.wav");
     test::WriteFile(dir / "side11.wav", {});
@@ -134,8 +157,7 @@ TEST_F(WritersTest, CopyThatFailsOrIsCancelledLeavesTheDestinationAsItWas) {
     for (int64_t room : {0, 5000, 16044}) { // the sync fails when the disk is full at the end
         const test::FailingWrites full(room);
         EXPECT_FALSE(CopyWholeFile(dir / "a.wav", dir / "b.wav", " Writing:")) << room;
-        EXPECT_EQ(ui.LastMessage(), room < 16044 ? "Failed to write file " + (dir / "b.wav")
-                                                 : "Failed to write to " + (dir / "b.wav"));
+        EXPECT_EQ(ui.LastMessage(), "Failed to write file " + (dir / "b.wav"));
         EXPECT_EQ(test::ReadFile(dir / "b.wav"), old);
         EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.wav", "b.wav"}));
     }

@@ -113,6 +113,29 @@ TEST_F(FindClicksTest, ScanParametersThatCannotAdvanceAreRefusedBeforeAnyScan) {
     EXPECT_EQ(clicks->Count(), 1); // the old list stays
 }
 
+TEST_F(FindClicksTest, ValuesOutsideTheirRangesAreRefusedBeforeAnyScan) {
+    Open(10000, Clicks({500}), Level(0));
+    struct Case {
+        int16_t WindowSize, ClickWidth;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {32767, 32000, "Search Window Size 32767 is outside 10 to 250"}, // overflowed the window sums
+        {3010, 3001, "Search Window Size 3010 is outside 10 to 250"},    // chunks that never advance
+        {250, 41, "Max/Rel Click Width 41 is outside 1 to 40"},
+    };
+    for (const Case& c : cases) {
+        ui.Messages.clear();
+        params.WindowSize = c.WindowSize;
+        params.ClickWidth = c.ClickWidth;
+        for (bool repair : {false, true}) EXPECT_EQ(Find(true, repair), 0);
+        ASSERT_EQ(ui.Messages.size(), 2u);
+        EXPECT_EQ(ui.Messages[0].Text, c.Message);
+        EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Error);
+    }
+    EXPECT_TRUE(ui.Captions.empty());
+}
+
 TEST_F(FindClicksTest, NoSelectionOrUnwritableFileChangesNothing) {
     Open(1000, Clicks({500}), Level(0));
     wave.SelEnd = wave.SelStart;
@@ -161,6 +184,40 @@ TEST_F(FindClicksTest, RepairInPlaceWritesTheFileAndLeavesAnEmptyList) {
     for (int i : {100, 2997, 20000}) EXPECT_EQ(Read(i, 0, FileOnly), 1000) << i;
     EXPECT_EQ(Read(300, 1, FileOnly), 6000); // the right channel was not searched
     EXPECT_TRUE(wave.Overlays.Empty());
+}
+
+TEST_F(FindClicksTest, RepairInPlaceNeverWritesPastTheSamplesTheFileHolds) {
+    // A cut-off transfer: the data chunk claims 4 GiB, the file holds 5000 samples.
+    params.Shape = csInstantRise;
+    path = dir / "cut.wav";
+    WavLayout layout;
+    layout.DataLengthOverride = 0xFFFFFFF0;
+    WriteWav(path, MakeSamples(5000, Clicks({100, 4990}), Level(1000)), layout);
+    ASSERT_TRUE(wave.Open(path, false, 0));
+    ASSERT_GT(wave.NumSamples, 1000000);
+    wave.SelStart = 0;
+    wave.SelEnd = 7999; // past what the file holds
+    const auto before = ReadFile(path);
+    Prog.CancelFlag = true;
+    EXPECT_EQ(Find(false, true), 2);
+    const auto after = ReadFile(path);
+    ASSERT_EQ(after.size(), before.size());
+    size_t changed = 0;
+    for (size_t k = 0; k < after.size(); ++k) changed += after[k] != before[k];
+    EXPECT_GT(changed, 0u);
+    EXPECT_LE(changed, 2u * 2 * 12); // only the samples the repairs rebuilt
+    for (int i : {100, 4990}) EXPECT_EQ(Read(i, 0, FileOnly), 1000) << i;
+}
+
+TEST_F(FindClicksTest, RepairInPlaceStopsAtAFailedWriteAndSaysSo) {
+    params.Shape = csInstantRise;
+    Open(30000, Clicks({100, 2997, 20000}), Level(1000));
+    const FailingWrites full(8); // the first repair only partly
+    EXPECT_EQ(Find(false, true), -1);
+    ASSERT_FALSE(ui.Messages.empty());
+    EXPECT_EQ(ui.Messages.back().Text, "Failed to write to " + path);
+    EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Error);
+    EXPECT_EQ(Read(20000, 0, FileOnly), 6000); // nothing after the failure was tried
 }
 
 } // namespace

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "core/Writers.h"
+#include "cues/Markerfile.h"
+#include "repair/Clickfile.h"
 #include "shell/Editor.h"
+#include "shell/Setstore.h"
 #include "support/ScriptedServices.h"
 #include "support/WavFixture.h"
 
@@ -250,6 +254,61 @@ TEST_F(FileCommandsTest, TruncateRemovesThreeSpuriousBytes) {
     EXPECT_EQ(ui.LastMessage(), "File has no spurious bytes");
     EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Information);
     EXPECT_EQ(editor.Truncations.size(), 2u);
+}
+
+TEST_F(FileCommandsTest, AFullDiskFailsEveryWriteAndLeavesTheOldFiles) {
+    Silence(100, 199);
+    const std::vector<uint8_t> old(64, 'o');
+    const std::string copy = dir / "copy.wav", part = dir / "part.wav", clk = dir / "c.clk",
+                      mkr = dir / "m.mkr", settings = dir / "VORNEL.DAT";
+    for (const std::string& f : {copy, part, clk, mkr, settings}) test::WriteFile(f, old);
+    Wave().SelStart = 10;
+    Wave().SelEnd = 2000;
+    GlitchList clicks;
+    for (int i = 0; i < 10; ++i) clicks.Add(5 * i, 1, 0);
+    IniFile ini(settings);
+    ini.WriteString("S", "k", std::string(100, 'v'));
+    struct Case {
+        std::string Name, Target;
+        std::function<void()> Run;
+        std::string Failure = "Failed to write to ";
+    };
+    const std::vector<Case> cases = {
+        {"Save", path, [&] { editor.Save1Click(); }},
+        {"Save As", copy,
+         [&] {
+             ui.FileNames.push_back(copy);
+             editor.SaveAs1Click();
+         },
+         "Failed to write file "},
+        {"Save Selected Samples", part,
+         [&] {
+             ui.FileNames.push_back(part);
+             editor.SaveSelectedSamples1Click();
+         }},
+        {"click file", clk, [&] { EXPECT_FALSE(SaveClickFile(clk, clicks)); }},
+        {"marker file", mkr, [&] { EXPECT_FALSE(SaveMarkerFile(mkr, std::vector<int32_t>(10, 7))); }},
+        {"settings", settings, [&] { EXPECT_FALSE(SaveSettings(ini)); }},
+    };
+    for (int64_t room : {0, 30}) {
+        for (const Case& c : cases) {
+            ui.Messages.clear();
+            {
+                const test::FailingWrites full(room);
+                c.Run();
+            }
+            ASSERT_FALSE(ui.Messages.empty()) << c.Name << " " << room;
+            EXPECT_EQ(ui.Messages[0].Text, c.Failure + c.Target) << c.Name << " " << room;
+            EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Error);
+            if (c.Target != path) EXPECT_EQ(test::ReadFile(c.Target), old) << c.Name;
+        }
+        EXPECT_TRUE(Prog.SaveEnabled); // the edit is still to be saved
+        EXPECT_EQ(Wave().FileName, path);
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"VORNEL.DAT", "c.clk", "copy.wav", "m.mkr", "part.wav",
+                                                     "side1.wav"}));
+    editor.Save1Click();
+    EXPECT_EQ(Left(test::ReadFile(path), 150), 0);
 }
 
 TEST_F(FileCommandsTest, TruncateOnAMissingFileBeeps) {

@@ -77,6 +77,43 @@ TEST_F(Presetstore, ReadingStopsAtAGapAndSkipsUnusableValues) {
     EXPECT_EQ(Stored(3), "");
 }
 
+TEST_F(Presetstore, PresetsOutsideTheDialogsRangesAreSkippedWithAWarning) {
+    IniFile ini = OpenSettings();
+    const char* values[] = {
+        "10/2/4/5/100/0/1/Fine",           "32767/32000/30/30/600/0/1/Huge", "50/3001/30/30/600/0/1/Stalls",
+        "250/40/120/100/2500/1000/4/Edge", "9/2/4/5/100/0/1/Narrow",         "10/2/4/5/100/0/5/No shape",
+        "10/2/4/5/49/0/1/Faint",           "10/2/4/5/100/-1/1/Below",        "7/8/Only two",
+    };
+    for (size_t i = 0; i < std::size(values); ++i)
+        ini.WriteString("Declick", "preset" + std::to_string(i + 1), values[i]);
+    ASSERT_TRUE(ini.Save());
+    ClickPresetList presets;
+    ReadClickPresets(presets);
+    ASSERT_EQ(presets.size(), 2u);
+    EXPECT_EQ(presets[0].Name, "Fine");
+    EXPECT_EQ(presets[1].Name, "Edge");
+    std::vector<std::string> warnings;
+    for (const auto& m : ui.Messages) {
+        EXPECT_EQ(m.Kind, MsgKind::Warning);
+        warnings.push_back(m.Text);
+    }
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "Click preset preset2 (Huge) skipped: Search Window Size 32767 is outside 10 to 250",
+                  "Click preset preset3 (Stalls) skipped: Max/Rel Click Width 3001 is outside 1 to 40",
+                  "Click preset preset5 (Narrow) skipped: Search Window Size 9 is outside 10 to 250",
+                  "Click preset preset6 (No shape) skipped: Unknown Click Shape (5)",
+                  "Click preset preset7 (Faint) skipped: Relative Amplitude 49 is outside 50 to 2500",
+                  "Click preset preset8 (Below) skipped: Relative Offset -1 is outside 0 to 1000",
+                  "Click preset preset9 (Only two) skipped: Search Window Size 7 is outside 10 to 250",
+              }));
+    for (const ClickPreset& factory : FactoryClickPresets()) {
+        DeclickParams p;
+        ApplyClickPreset(factory, p);
+        EXPECT_EQ(OutOfRange(p), "") << factory.Name;
+    }
+}
+
 TEST_F(Presetstore, AddingAsksBeforeOverwritingAndKeepsThePlace) {
     ClickPresetList presets = {{10, 2, 4, 5, 100, 0, 1, "A"}, {20, 2, 4, 5, 100, 0, 1, "B"}};
     AddClickPreset(presets, {10, 2, 4, 5, 100, 0, 1, "A"});

@@ -17,6 +17,7 @@ public:
     SettingsFolder& operator=(const SettingsFolder&) = delete;
     const std::string& Path() const { return dir_.Path(); }
     std::string operator/(const std::string& name) const { return dir_ / name; }
+    std::vector<std::string> Names() const { return dir_.Names(); }
 
 private:
     std::optional<std::string> before_;

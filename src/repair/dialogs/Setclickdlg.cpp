@@ -97,14 +97,18 @@ TSetClickDlg::TSetClickDlg(const DeclickParams& params, const ClickPresetList& p
         connect(scroll, &QScrollBar::valueChanged, text,
                 [text](int v) { text->setText(QString::number(v)); });
     };
-    bar(0, "Search Window Size:", "WindowSizeScroll", "WindowSizeText", 10, 250, 10, 1, WindowSizeScroll,
-        WindowSizeText);
-    bar(1, "Max/Rel Click Width:", "WidthScroll", "WidthText", 1, 40, 5, 1, WidthScroll, WidthText);
-    bar(2, "Click Repair Width:", "RepairScroll", "RepairText", 4, 120, 5, 1, RepairScroll, RepairText);
-    bar(3, "Click Display Width:", "DisplayWidthScroll", "DisplayWidthText", 1, 100, 10, 1,
-        DisplayWidthScroll, DisplayWidthText);
-    bar(4, "Relative Amplitude:", "RelAmpScroll", "RelAmpText", 50, 2500, 100, 10, RelAmpScroll, RelAmpText);
-    bar(5, "Relative Offset:", "OffsetScroll", "RelOffsetText", 0, 1000, 50, 5, OffsetScroll, RelOffsetText);
+    bar(0, "Search Window Size:", "WindowSizeScroll", "WindowSizeText", WindowSizeRange.Min,
+        WindowSizeRange.Max, 10, 1, WindowSizeScroll, WindowSizeText);
+    bar(1, "Max/Rel Click Width:", "WidthScroll", "WidthText", ClickWidthRange.Min, ClickWidthRange.Max, 5, 1,
+        WidthScroll, WidthText);
+    bar(2, "Click Repair Width:", "RepairScroll", "RepairText", RepairWidthRange.Min, RepairWidthRange.Max, 5,
+        1, RepairScroll, RepairText);
+    bar(3, "Click Display Width:", "DisplayWidthScroll", "DisplayWidthText", DisplayWidthRange.Min,
+        DisplayWidthRange.Max, 10, 1, DisplayWidthScroll, DisplayWidthText);
+    bar(4, "Relative Amplitude:", "RelAmpScroll", "RelAmpText", RelAmplitudeRange.Min, RelAmplitudeRange.Max,
+        100, 10, RelAmpScroll, RelAmpText);
+    bar(5, "Relative Offset:", "OffsetScroll", "RelOffsetText", RelOffsetRange.Min, RelOffsetRange.Max, 50, 5,
+        OffsetScroll, RelOffsetText);
     connect(WindowSizeScroll, &QScrollBar::valueChanged, this, &TSetClickDlg::WindowSizeScrollChange);
     connect(WidthScroll, &QScrollBar::valueChanged, this, &TSetClickDlg::WidthScrollChange);
     connect(RepairScroll, &QScrollBar::valueChanged, this, &TSetClickDlg::RepairScrollChange);
