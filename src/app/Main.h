@@ -97,6 +97,8 @@ public:
     // the status text.
     std::optional<ReplaceAnswer> AskReplacement(int32_t startAt) override;
     void ShowStatusNote(const std::string& text) override;
+    // Recording hook (MainRecording.cpp): the recording dialog.
+    void ShowRecordingDialog(const std::string& path, std::vector<int32_t>& markers) override;
 
     // Cue and marker hooks (MainCues.cpp): the cue dialogs.
     std::optional<AddCueChoice> AskAddCue(int32_t margin) override;

@@ -249,7 +249,7 @@ void FileDevice::RecordLoop() {
         n = static_cast<uint32_t>(inFile_->Read(h->Data, n)) & ~3u;
         inPos_ += n;
         std::memset(reinterpret_cast<uint8_t*>(h->Data) + n, 0, h->BufferLength - n);
-        h->BytesRecorded = h->BufferLength;
+        h->BytesRecorded = n; // short once the file is over
         filled_.push_back(h);
         h->Finish();
     }
@@ -291,15 +291,21 @@ int FileDevice::InClose() {
     return WaveOk;
 }
 
+// One by one, so that a notification that closes the device ends the hand-over.
 int FileDevice::DeliverInput() {
-    std::deque<WaveHeader*> ready;
-    {
-        std::lock_guard lock(mutex_);
-        ready.swap(filled_);
-    }
-    for (WaveHeader* h : ready)
+    int delivered = 0;
+    for (;;) {
+        WaveHeader* h = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            if (filled_.empty()) break;
+            h = filled_.front();
+            filled_.pop_front();
+        }
+        ++delivered;
         if (notify_) notify_(*h);
-    return static_cast<int>(ready.size());
+    }
+    return delivered;
 }
 
 } // namespace vornel

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "audio/AudioSystem.h"
+#include "audio/BufferScheme.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Services.h"
@@ -15,14 +16,6 @@
 namespace vornel {
 
 namespace {
-
-// Buffer counts and rates that would stall or divide by zero fall back to the defaults.
-int32_t Buffers() {
-    return Config.recplaybuffs > 0 ? Config.recplaybuffs : 4;
-}
-int32_t BufferSamplesFor(int32_t rate) {
-    return std::max(1, rate / (Config.recplaybps > 0 ? Config.recplaybps : 10));
-}
 
 void ShowError(const std::string& text) {
     ShowMessageText(text, MsgKind::Error);
@@ -64,8 +57,8 @@ int32_t DeletedCount(const std::vector<Deletion>& merged, int32_t first, int32_t
 }
 
 Player::Player(WaveFile& wave, WaveDevice& device, PlaybackHost& host, const PlayArgs& args)
-    : wave_(wave), device_(device), host_(host), args_(args), buffers_(Buffers()),
-      bufferSamples_(BufferSamplesFor(Prog.SampleRate)) {
+    : wave_(wave), device_(device), host_(host), args_(args), buffers_(RingBuffers()),
+      bufferSamples_(RingBufferSamples(Prog.SampleRate)) {
     if (args_.DeclickPreview) unrepaired_.resize(2 * static_cast<size_t>(bufferSamples_));
 }
 

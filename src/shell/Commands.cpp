@@ -47,7 +47,7 @@ const MenuEntry table[] = {
     {File, "KillOutput1", "Kill (Stop) Output", "K", None, PlayingOrRecording, &Editor::StopPlayBtnClick},
     {File, "PlayLeft", "Play Left Channel", "", On, Document, &Editor::PlayLeftClick},
     {File, "PlayRight", "Play Right Channel", "", On, Document, &Editor::PlayRightClick},
-    {File, "Record1", "Input (Record) New WAV File", "I", None, RecordDevice, nullptr},
+    {File, "Record1", "Input (Record) New WAV File", "I", None, RecordDevice, &Editor::Record1Click},
     Sep(File),
     {File, "Options2", "Options...", "", None, Untouched, &Editor::Options2Click},
     {File, "Macros1", "Macros...", "", None, Untouched, nullptr},

@@ -98,10 +98,7 @@ void Editor::OpenCommandLine(const std::vector<std::string>& params) {
 // The document being played stays until its run has ended.
 bool Editor::OpenWaveFile(const std::string& path) {
     if (Playing) return false;
-    Markers.clear();
-    Clicks.reset(); // the click list belongs to the document being replaced
-    CurrentClick = -1;
-    CurrentWave.reset();
+    CloseDocument();
     CurrentWave = std::make_unique<WaveFile>();
     const bool opened = CurrentWave->Open(path, false, Config.initialdisplay);
     if (opened) {
@@ -121,6 +118,13 @@ bool Editor::OpenWaveFile(const std::string& path) {
     RebuildViewMenu(); // the old document's view history goes with it
     RefreshDisplay();
     return opened;
+}
+
+void Editor::CloseDocument() {
+    Markers.clear();
+    Clicks.reset(); // the click list belongs to the document
+    CurrentClick = -1;
+    CurrentWave.reset();
 }
 
 void Editor::OpenBtnClick() {

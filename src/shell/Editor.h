@@ -71,6 +71,7 @@ public:
     bool VerifyDirectOverwrite(bool wholeFile);
     void AddRecentFile(const std::string& path);
     bool HasDocument() const { return CurrentWave != nullptr; }
+    void CloseDocument(); // the document goes with its markers, clicks and view history
     // Puts Markers in ascending order; equal positions keep their order.
     void SortMarkers();
 
@@ -361,6 +362,13 @@ public:
 
     // A note in the status text until the next paint.
     virtual void ShowStatusNote(const std::string& text) {}
+    // ---- Recording (RecordCommands.cpp) ----
+    // Closes the document (after the save question), asks for a new file,
+    // records it and opens it with the markers set while recording.
+    void Record1Click();
+    // Recording window hook: the recording dialog `TRecording`, shown modally,
+    // which records into path and appends the markers it sets.
+    virtual void ShowRecordingDialog(const std::string& path, std::vector<int32_t>& markers) {}
 
     // ---- Settings, click presets and the Options dialog (SettingsCommands.cpp) ----
     ClickPresetList ClickPresets; // filled at start-up by ReadClickPresets

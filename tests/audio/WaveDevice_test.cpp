@@ -152,7 +152,7 @@ TEST(WaveDevice, InputBuffersComeBackOneByOneInOrder) {
     for (int i = 0; i < 3; ++i) {
         ASSERT_EQ(returned[i], &buffers[i]->Header);
         EXPECT_TRUE(returned[i]->Done());
-        EXPECT_EQ(returned[i]->BytesRecorded, 400u);
+        EXPECT_EQ(returned[i]->BytesRecorded, i < 2 ? 400u : 200u); // the file ends halfway through the third
         for (int k = 0; k < 200; ++k) {
             const size_t at = 200 * i + k;
             EXPECT_EQ(buffers[i]->Data[k], at < ramp.size() ? ramp[at] : 0) << at; // silence after the file
