@@ -16,7 +16,7 @@
 
 namespace vornel {
 
-const int32_t MeterThresholds[MeterSegments] = {255,  511,  1023,  2047,  3070,  4095,  6142,
+const int32_t MeterThresholds[MeterSegments] = {255,  511,   1023,  2047,  3070,  4095,  6142,
                                                 8191, 12286, 16383, 23169, 26007, 29192, 32760};
 const char* const MeterCaptions[MeterSegments] = {"-42", "-36", "-30", "-24", "-21", "-18", "-15",
                                                   "-12", "-9",  "-6",  "-3",  "-2",  "-1",  "0"};
@@ -25,9 +25,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void ShowError(const std::string& text) {
-    ShowMessageText(text, MsgKind::Error);
-}
 std::string Code(int result) {
     return std::to_string(result);
 }
@@ -45,12 +42,11 @@ std::string DbText(int32_t peak) {
     return text;
 }
 
-bool Put32At(Stream& stream, uint64_t pos, uint32_t value) {
-    const uint8_t b[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
-    return stream.Seek(pos) && stream.Write(b, 4) == 4;
-}
-
 } // namespace
+
+void Recorder::ShowError(const std::string& text) {
+    Report(text, MsgKind::Error);
+}
 
 // One buffer of the ring and its device header.
 struct Recorder::Slot {
@@ -109,6 +105,7 @@ void Recorder::SetBufferLimit() {
 void Recorder::CancelClick() {
     RecordState = RecordCancelled;
     StopRequest = true;
+    if (polling_) return; // the next buffer ends the input
     while (InputRunning) {
         Poll();
         if (!InputRunning) break;
@@ -132,11 +129,25 @@ void Recorder::Poll() {
     if (polling_) return; // a message box shown while a buffer is handled lets the window poll again
     polling_ = true;
     device_.DeliverInput();
-    polling_ = false;
     if (InputRunning && Clock::now() - lastBuffer_ > SilenceLimit) {
         DeviceSilent = true;
         StopInput();
     }
+    polling_ = false;
+    ShowReports();
+}
+
+void Recorder::Report(const std::string& text, MsgKind kind) {
+    if (polling_)
+        reports_.push_back({text, kind});
+    else
+        ShowMessageText(text, kind);
+}
+
+void Recorder::ShowReports() {
+    std::vector<Pending> reports;
+    reports.swap(reports_);
+    for (const Pending& r : reports) ShowMessageText(r.Text, r.Kind);
 }
 
 bool Recorder::StartInput() {
@@ -198,7 +209,8 @@ void Recorder::AddInBuffer(int32_t n) {
     if (!inputOpen_) return;
     const int result = device_.InAddBuffer(SlotOf(n).Header);
     if (result != WaveOk)
-        ShowError("Failed to add data buffer #" + std::to_string(n) + " to input device, code=" + Code(result));
+        ShowError("Failed to add data buffer #" + std::to_string(n) +
+                  " to input device, code=" + Code(result));
 }
 
 // Buffers come back in the order they were added, so the n-th is in slot n.
@@ -227,11 +239,11 @@ void Recorder::TakeInBuffer(int32_t n) {
     if (!StopRequest) {
         const int64_t position = int64_t(n - RecordStart) * BufferSamples;
         Position = static_cast<int32_t>(std::min<int64_t>(position, INT32_MAX));
-        const uint32_t bytes = slot.Header.BytesRecorded & ~3u;
-        if (RecordState == RecordRecording) {
-            const size_t written = file_ ? file_->Write(slot.Block.get(), bytes) : 0;
-            DataBytes += written;
-            if (written < bytes) StopRequest = DiskFull = true;
+        const uint32_t bytes = std::min(slot.Header.BytesRecorded, slot.Header.BufferLength) & ~3u;
+        if (RecordState == RecordRecording && writer_) {
+            writer_->Write(slot.Block.get(), bytes);
+            DataBytes += bytes;
+            if (writer_->Failed()) StopRequest = DiskFull = true;
             if (!view_.CounterOff()) {
                 std::string text = CounterText(Position);
                 if (text != counter_) view_.ShowCounter(counter_ = std::move(text));
@@ -267,8 +279,9 @@ void Recorder::UpdateMeters(const int16_t* samples, int32_t count, int32_t posit
     int32_t* high[2] = {&HighLeft, &HighRight};
     for (int c = 0; c < 2; ++c) {
         if (clipped[c]) view_.ShowClipLamp(c, true);
-        view_.ShowMeter(c, static_cast<int>(std::count_if(std::begin(MeterThresholds), std::end(MeterThresholds),
-                                                          [&](int32_t t) { return peak[c] > t; })));
+        view_.ShowMeter(c,
+                        static_cast<int>(std::count_if(std::begin(MeterThresholds), std::end(MeterThresholds),
+                                                       [&](int32_t t) { return peak[c] > t; })));
         if (peak[c] > *high[c]) {
             *high[c] = peak[c];
             view_.ShowPeak(c, DbText(peak[c]));
@@ -305,22 +318,25 @@ void Recorder::FreeBlocks() {
     slots_.reset();
 }
 
+// The writer keeps PoolSeconds of sound, and at least twice the ring, while the disk is slow.
 void Recorder::CreateFile() {
-    file_ = FileStream::Open(Target, OpenMode::Create);
-    if (file_ && WriteWavHeader(*file_, 0)) return;
+    const size_t pool = std::max<size_t>(2 * size_t(buffers_), size_t(PoolSeconds) * RingBuffersPerSecond());
+    writer_ =
+        RecordWriter::Create(FileStream::Open(Target, OpenMode::Create), uint32_t(BufferSamples) * 4, pool);
+    if (writer_) return;
     ShowError("Failed to write to " + Target);
     StopRequest = true;
 }
 
-// The header is patched to hold every whole sample written; a part-sample a
-// full disk cut short is cut off.
+// Everything handed over is written (or, after a short write, what the disk
+// took), then the header is patched to hold it.
 void Recorder::FinishFile() {
-    if (!file_) return;
-    DataBytes &= ~uint64_t{3};
-    const uint32_t data = static_cast<uint32_t>(DataBytes);
-    if (DiskFull) file_->Truncate(44 + DataBytes);
-    if (!Put32At(*file_, 4, data + 36) || !Put32At(*file_, 40, data)) ShowError("Failed to write to " + Target);
-    file_.reset();
+    if (!writer_) return;
+    const bool patched = writer_->Finish();
+    DiskFull = DiskFull || writer_->Failed();
+    DataBytes = writer_->Written();
+    writer_.reset();
+    if (!patched) ShowError("Failed to write to " + Target);
 }
 
 void Recorder::EndMessage() {
@@ -328,9 +344,9 @@ void Recorder::EndMessage() {
     if (TimeLimitStop) {
         std::snprintf(text, sizeof text, "Recording stopped automatically after %d:%.2d", TimeLimit / 60,
                       TimeLimit % 60);
-        ShowMessageText(text, MsgKind::Information);
+        Report(text, MsgKind::Information);
     } else if (DiskFull) {
-        ShowMessageText("Recording stopped: disk full", MsgKind::Warning);
+        Report("Recording stopped: disk full", MsgKind::Warning);
     } else if (DeviceSilent) {
         ShowError("Recording stopped: no input from the sound card");
     }

@@ -1,11 +1,13 @@
 #pragma once
 // The recording engine: a ring of input buffers that the device fills and
-// hands back one by one on the user-interface thread, each written to the
-// new WAV file (while recording), metered and queued again. It monitors,
+// hands back one by one on the user-interface thread, each handed to the
+// file's writer (while recording), metered and queued again. It monitors,
 // records, pauses and resumes, ends by hand, by a time limit, on a full disk,
 // at the end of the input or when the device falls silent, and always leaves
 // the file with a header that holds every buffer written. Markers are set by
-// hand and where the signal clips.
+// hand and where the signal clips. Messages that arise while a buffer is
+// handled are shown once the hand-over is done, so no message box ever runs
+// inside it.
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -13,14 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "audio/RecordWriter.h"
 #include "audio/WaveDevice.h"
-#include "core/Stream.h"
+#include "core/Services.h"
 
 namespace vornel {
 
 // `RecordState`.
-enum RecordStates : int { RecordIdle = 0, RecordMonitoring = 1, RecordRecording = 2, RecordPaused = 3,
-                          RecordCancelled = 4 };
+enum RecordStates : int {
+    RecordIdle = 0,
+    RecordMonitoring = 1,
+    RecordRecording = 2,
+    RecordPaused = 3,
+    RecordCancelled = 4
+};
 
 constexpr int MeterSegments = 14;
 // A meter segment is lit when the buffer's peak is above its threshold (-42 dB ... 0 dB).
@@ -37,7 +45,7 @@ public:
     virtual void ShowMeter(int channel, int lit) {}
     virtual void ShowClipLamp(int channel, bool lit) {}
     virtual void ShowPeak(int channel, const std::string& text) {} // `peakllab`, `peakrlab`
-    virtual void ShowCounter(const std::string& text) {}            // `largetimer`
+    virtual void ShowCounter(const std::string& text) {}           // `largetimer`
     // The device is closed and the file finished: start and Stop disabled, Cancel reads "Close".
     virtual void InputStopped() {}
 };
@@ -55,7 +63,8 @@ public:
     // with a time limit in seconds (none: "max (4GB)"), pause, resume.
     bool StartClick(std::optional<int32_t> limitSeconds = std::nullopt);
     void StopClick() { StopRequest = true; } // takes effect at the next buffer
-    // Cancel or Close: ends the input (finishing the file) and returns once it has stopped.
+    // Cancel or Close: ends the input (finishing the file) and returns once
+    // it has stopped; called while a buffer is handled, it only asks for the end.
     void CancelClick();
     void ResetClick(); // "PEAK": both lamps off, both highest levels 0
     void DropMarker(); // Space while recording: markeroffset ms before the recorded position
@@ -79,12 +88,13 @@ public:
 
     int RecordState = RecordIdle;
     int32_t BufferSamples = 0;
+    static constexpr int PoolSeconds = 30; // the sound the writer keeps while the disk is slow
     int32_t BuffersDone = 0;
     int32_t RecordStart = 0;
     int32_t PausedCount = 0;
-    uint64_t DataBytes = 0;
-    int32_t Position = 0;  // recorded samples after the last buffer taken
-    int32_t TimeLimit = 0; // seconds
+    uint64_t DataBytes = 0; // handed to the writer; once stopped, the bytes on disk
+    int32_t Position = 0;   // recorded samples after the last buffer taken
+    int32_t TimeLimit = 0;  // seconds
     int32_t BufferLimit = 0;
     int32_t HighLeft = 0, HighRight = 0;
     bool InputRunning = false, StopRequest = false, TimeLimitStop = false, DiskFull = false;
@@ -100,6 +110,9 @@ private:
     void CreateFile();
     void FinishFile();
     void EndMessage();
+    void Report(const std::string& text, MsgKind kind);
+    void ShowError(const std::string& text);
+    void ShowReports();
     void SetBufferLimit();
 
     WaveDevice& device_;
@@ -108,8 +121,12 @@ private:
     int32_t buffers_ = 0;
     std::unique_ptr<Slot[]> slots_;
     bool inputOpen_ = false;
-    std::unique_ptr<FileStream> file_;
-    bool fileFailed_ = false; // the file could not be created or its header written
+    std::unique_ptr<RecordWriter> writer_;
+    struct Pending {
+        std::string Text;
+        MsgKind Kind;
+    };
+    std::vector<Pending> reports_; // held while a buffer is handled
     std::string counter_;
     bool polling_ = false;
     std::chrono::steady_clock::time_point lastBuffer_;

@@ -60,36 +60,6 @@ private:
     std::string peak_[2];
 };
 
-// Messages of the run are passed on; an error means the recording failed.
-class NoteFailures : public Services {
-public:
-    explicit NoteFailures(Services& console) : console_(console) { InstallServices(this); }
-    ~NoteFailures() override { InstallServices(&console_); }
-    void ShowMessage(const std::string& text, MsgKind kind) override {
-        Failed = Failed || kind == MsgKind::Error;
-        console_.ShowMessage(text, kind);
-    }
-    Answer Ask(const std::string& text, Buttons b, Look l) override { return console_.Ask(text, b, l); }
-    void ProgressStart(const std::string& caption) override { console_.ProgressStart(caption); }
-    void ProgressSet(int percent) override { console_.ProgressSet(percent); }
-    void ProgressEnd() override { console_.ProgressEnd(); }
-    void ProcessMessages() override { console_.ProcessMessages(); }
-    void Beep() override { console_.Beep(); }
-    void SetCursor(CursorKind kind) override { console_.SetCursor(kind); }
-    void Invalidate() override { console_.Invalidate(); }
-    std::optional<std::string> AskOpenFileName(const FileDialogSetup& s) override {
-        return console_.AskOpenFileName(s);
-    }
-    std::optional<std::string> AskSaveFileName(const FileDialogSetup& s) override {
-        return console_.AskSaveFileName(s);
-    }
-
-    bool Failed = false;
-
-private:
-    Services& console_;
-};
-
 // --device N picks an input device of the installed back-end; --device
 // file:IN.wav replaces the back-end by the file device reading IN.wav.
 void ChooseDevice(const Options& options, const std::string& out) {
@@ -118,7 +88,6 @@ int RunRecord(const Options& options) {
         seconds = static_cast<int32_t>(options.Int("--seconds", 0, 1, Recorder::MaxTimeLimit()));
     ChooseDevice(options, out);
 
-    NoteFailures services(UI());
     LevelLine view(options.Has("--meters"));
     std::vector<int32_t> markers;
     int exit = ExitOk;
@@ -138,7 +107,7 @@ int RunRecord(const Options& options) {
     }
     for (int32_t m : markers) std::printf("marker: %d\n", m);
     InstallAudio(nullptr);
-    return services.Failed ? ExitFailed : exit;
+    return exit; // an error shown on the way fails the run too
 }
 
 const Registrar record{{
@@ -155,8 +124,8 @@ const Registrar record{{
              "Prints 'samples: N', the samples recorded, and 'marker: POSITION' for each\n"
              "marker set where the signal clipped (the fourth sample of a run of\n"
              "full-scale samples), as sample indices from 0. Exits 1 when the device\n"
-             "cannot be opened, the file cannot be written or the disk filled up;\n"
-             "Ctrl+C is the normal way to end a recording and exits 0.\n\n"
+             "cannot be opened, the file cannot be written or the disk filled up, and\n"
+             "130 after Ctrl+C, which keeps the file recorded so far.\n\n"
              "  --rate R              44100 or 48000 samples per second (the recordrate\n"
              "                        setting; 44100 by default)\n"
              "  --seconds N           stop after N seconds\n"
@@ -170,7 +139,8 @@ const Registrar record{{
              "                        the segments lit, their level in dB and CLIP once a\n"
              "                        run of full-scale samples was seen; then the highest\n"
              "                        peaks in dB\n",
-    .Flags = {{"--rate", true}, {"--seconds", true}, {"--device", true}, {"--fast", false}, {"--meters", false}},
+    .Flags =
+        {{"--rate", true}, {"--seconds", true}, {"--device", true}, {"--fast", false}, {"--meters", false}},
     .Run = RunRecord,
 }};
 

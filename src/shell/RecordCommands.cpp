@@ -15,7 +15,8 @@ void Editor::Record1Click() {
     SetCaption("Vornel");
     RebuildViewMenu();
     RefreshDisplay();
-    const std::optional<std::string> path = UI().AskSaveFileName({"Record New WAV File", WavFilter, "wav", ""});
+    const std::optional<std::string> path =
+        UI().AskSaveFileName({"Record New WAV File", WavFilter, "wav", ""});
     if (!path) return;
     std::vector<int32_t> recorded;
     Prog.AdoptRate(Config.recordrate == 1 ? 48000 : 44100);

@@ -152,6 +152,7 @@ protected:
 TEST_F(RecorderTest, RecordingIsTheSourceSampleForSampleAtBothRates) {
     for (int32_t rate : {44100, 48000}) {
         SCOPED_TRACE(rate);
+        view = WatchedView{};
         Prog.AdoptRate(rate);
         const int n = rate / 10 * 3 + 1234; // the file ends inside the fourth buffer
         Source(Ramp(n));
@@ -296,6 +297,8 @@ TEST(RecorderMeters, SegmentsLightAboveTheirThresholds) {
     }
 }
 
+// Cancel waits for the next buffer, which ends the input; asked for while a
+// buffer is handled, the end comes with the next one.
 TEST_F(RecorderTest, CancelWhileMonitoringWritesNothing) {
     Source(Ramp(4410 * 40));
     view.AfterBuffer = [&] {
@@ -303,6 +306,15 @@ TEST_F(RecorderTest, CancelWhileMonitoringWritesNothing) {
     };
     ASSERT_TRUE(recorder->StartClick());
     RunToEnd();
+    EXPECT_EQ(recorder->RecordState, RecordCancelled);
+    EXPECT_EQ(recorder->BuffersDone, 4);
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    view = WatchedView{};
+    Source(Ramp(4410 * 40));
+    ASSERT_TRUE(recorder->StartClick());
+    recorder->CancelClick();
+    EXPECT_FALSE(recorder->InputRunning);
     EXPECT_EQ(recorder->RecordState, RecordCancelled);
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(view.Stops, 1);

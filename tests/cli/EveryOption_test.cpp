@@ -111,8 +111,8 @@ protected:
                      20000, [](int i) { return i == 5000 ? 20000 : std::lround(3000 * std::sin(i * 0.06)); },
                      [](int i) { return std::lround(3000 * std::sin(i * 0.05)); }));
         if (const char* audio = std::getenv("VORNEL_AUDIO")) audioBefore = audio;
-        // Device 0 is then a WAV file, so --device N plays on any machine.
-        ::setenv("VORNEL_AUDIO", ("file:" + dir / "device.wav" + ";fast").c_str(), 1);
+        // Device 0 is then a WAV file either way, so --device N plays and records on any machine.
+        ::setenv("VORNEL_AUDIO", ("file:" + dir / "device.wav" + ";in=" + in + ";fast").c_str(), 1);
     }
     void TearDown() override {
         if (audioBefore)
@@ -138,6 +138,8 @@ protected:
             {"NAME", "Mild LP Clicks (1)"},
             {"SHAPE", "hill"},
             {"file:OUT.wav", "file:" + dir / "played.wav"},
+            {"file:IN.wav", "file:" + in},
+            {"R", "48000"},
         };
         auto found = values.find(placeholder);
         if (found == values.end()) ADD_FAILURE() << option << ": no test value for " << placeholder;
@@ -167,7 +169,8 @@ TEST_F(CliEveryOption, EveryListedCommandTakesEveryOptionItsHelpLists) {
             args.push_back(o.Name);
             if (!o.Placeholder.empty()) args.push_back(ValueFor(o.Placeholder, o.Name, o.Help));
             // An option that only works beside another gets that one too.
-            if (o.Name == "--fast") args.insert(args.end(), {"--device", "file:" + dir / "played.wav"});
+            if (o.Name == "--fast")
+                args.insert(args.end(), {"--device", "file:" + (name == "record" ? in : dir / "played.wav")});
             CliResult r = RunCli(args);
             // An option that says it needs a switch (--linear needs --declick) gets it.
             const size_t needs = r.Err.find(o.Name + " needs --");

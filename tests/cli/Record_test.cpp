@@ -1,0 +1,97 @@
+// vornel-cli record: from a WAV file played in as the sound card, what it
+// writes, prints and how it ends.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "cli/RunCli.h"
+#include "support/WavFixture.h"
+
+namespace vornel::test {
+namespace {
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+// The file's header describes exactly the samples it holds, at the rate given.
+void ExpectWholeFile(const std::string& path, uint32_t rate) {
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(Le32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(Le32(bytes, 24), rate);
+    EXPECT_EQ(Le32(bytes, 40), bytes.size() - 44);
+}
+
+// The whole source, with markers at the fourth sample of each clipped run.
+TEST(CliRecord, RecordsTheInputToItsEndAndPrintsTheClipMarkers) {
+    TempDir dir;
+    Samples source = Ramp(30000);
+    for (int i = 12000; i < 12010; ++i) source[2 * i] = 32767;      // left, ten long
+    for (int i = 25000; i < 25004; ++i) source[2 * i + 1] = -32768; // right, four long
+    WriteWav(dir / "in.wav", source);
+    const CliResult r = RunCli({"record", dir / "out.wav", "--device", "file:" + dir / "in.wav", "--fast"});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(r.Out, "samples: 30000\nmarker: 12003\nmarker: 25003\n");
+    EXPECT_EQ(ReadWavSamples(dir / "out.wav"), source);
+    ExpectWholeFile(dir / "out.wav", 44100);
+}
+
+// N seconds are N x recplaybps buffers of the rate's samples, and no more.
+TEST(CliRecord, SecondsStopAtExactlyTheirSamplesAtEitherRate) {
+    TempDir dir;
+    const Samples source = Ramp(48000 * 3);
+    WriteWav(dir / "in.wav", source);
+    for (int rate : {44100, 48000}) {
+        SCOPED_TRACE(rate);
+        const CliResult r = RunCli({"record", dir / "out.wav", "--rate", std::to_string(rate), "--seconds",
+                                    "2", "--device", "file:" + dir / "in.wav", "--fast"});
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        EXPECT_EQ(r.Out, "samples: " + std::to_string(2 * rate) + "\n");
+        EXPECT_NE(r.Err.find("Recording stopped automatically after 0:02"), std::string::npos) << r.Err;
+        ExpectWholeFile(dir / "out.wav", rate);
+        EXPECT_EQ(ReadWavSamples(dir / "out.wav"), Samples(source.begin(), source.begin() + 4 * rate));
+    }
+}
+
+// Ctrl+C ends a real-time recording with the header right, exiting 130.
+TEST(CliRecord, CtrlCEndsTheRecordingWithACorrectHeader) {
+    TempDir dir;
+    const Samples source = Ramp(44100 * 60);
+    WriteWav(dir / "in.wav", source);
+    CliProcess run({"record", dir / "out.wav", "--device", "file:" + dir / "in.wav"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    run.Signal(SIGINT);
+    const CliResult r = run.Wait();
+    ASSERT_EQ(r.Code, 130) << r.Err;
+    ExpectWholeFile(dir / "out.wav", 44100);
+    const Samples got = ReadWavSamples(dir / "out.wav");
+    EXPECT_EQ(r.Out, "samples: " + std::to_string(got.size() / 2) + "\n");
+    EXPECT_GT(got.size(), 0u);
+    EXPECT_EQ(got, Samples(source.begin(), source.begin() + got.size()));
+}
+
+TEST(CliRecord, ADeviceThatCannotOpenFailsWithItsMessage) {
+    TempDir dir;
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message;
+    };
+    const std::vector<Case> cases = {
+        {{"--device", "file:" + dir / "missing.wav"}, "error: Failed to open a suitable input device ("},
+        {{"--device", "7"}, "error: Failed to open a suitable input device (Bad device ID)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"record", dir / "out.wav"};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Out, "");
+    }
+}
+
+} // namespace
+} // namespace vornel::test
