@@ -96,7 +96,7 @@ bool RecordWriter::Finish() {
     if (whole != Written()) ok = stream_->Truncate(44 + whole);
     written_.store(whole, std::memory_order_release);
     const uint32_t data = static_cast<uint32_t>(whole);
-    ok = Put32At(*stream_, 4, data + 36) && Put32At(*stream_, 40, data) && ok;
+    ok = Put32At(*stream_, 4, data + 36) && Put32At(*stream_, 40, data) && stream_->Sync() && ok;
     stream_.reset();
     return ok;
 }

@@ -35,8 +35,8 @@ public:
     void Write(const void* data, uint32_t bytes);
     bool Failed() const { return failed_.load(std::memory_order_acquire); }
     // Writes what is queued, cuts a part-sample a short write left, patches
-    // the data length at bytes 4 and 40 and closes the file. False when the
-    // header could not be patched.
+    // the data length at bytes 4 and 40, puts the file on the disk and closes
+    // it. False when the header could not be patched or the disk failed.
     bool Finish();
     // The data bytes on disk (whole samples once finished).
     uint64_t Written() const { return written_.load(std::memory_order_acquire); }

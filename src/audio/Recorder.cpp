@@ -1,18 +1,20 @@
 #include "audio/Recorder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <thread>
 
 #include "audio/BufferScheme.h"
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Services.h"
 #include "core/Settings.h"
 #include "core/Timefmt.h"
-#include "core/Writers.h"
 
 namespace vornel {
 
@@ -318,14 +320,19 @@ void Recorder::FreeBlocks() {
     slots_.reset();
 }
 
-// The writer keeps PoolSeconds of sound, and at least twice the ring, while the disk is slow.
+// The writer keeps PoolSeconds of sound, and at least twice the ring, while
+// the disk is slow. The recording goes straight into its file rather than
+// through a temporary one, so that whatever happens what was recorded stays.
 void Recorder::CreateFile() {
     const size_t pool = std::max<size_t>(2 * size_t(buffers_), size_t(PoolSeconds) * RingBuffersPerSecond());
-    writer_ =
-        RecordWriter::Create(FileStream::Open(Target, OpenMode::Create), uint32_t(BufferSamples) * 4, pool);
-    if (writer_) return;
-    ShowError("Failed to write to " + Target);
-    StopRequest = true;
+    std::unique_ptr<FileStream> file = FileStream::Open(Target, OpenMode::Create);
+    const int error = errno;
+    if (!file)
+        ShowError(IsRegularFile(Target) || !std::filesystem::exists(Target) ? CreateFailureText(Target, error)
+                                                                            : OpenFailureText(Target));
+    else if (!(writer_ = RecordWriter::Create(std::move(file), uint32_t(BufferSamples) * 4, pool)))
+        ShowError("Failed to write to " + Target);
+    if (!writer_) StopRequest = true;
 }
 
 // Everything handed over is written (or, after a short write, what the disk

@@ -28,6 +28,9 @@ public:
     virtual uint64_t Tell() const = 0;
     virtual uint64_t Size() const = 0;
     virtual bool Truncate(uint64_t length) = 0;
+    // Puts what was written on the disk; false when that failed. A stream in
+    // memory has nothing to flush.
+    virtual bool Sync() { return true; }
 
     bool Skip(uint64_t n) { return Seek(Tell() + n); }
 };
@@ -64,7 +67,7 @@ public:
     bool Truncate(uint64_t length) override;
     // Flushes what was written to the disk (fsync); false when the disk
     // reports a failure, which is then a failed write.
-    bool Sync();
+    bool Sync() override;
     // Closes the file; false when the close reports a failure. Later calls do nothing.
     bool Close();
 

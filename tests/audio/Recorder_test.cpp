@@ -342,6 +342,18 @@ TEST_F(RecorderTest, FullDiskKeepsWhatWasWritten) {
     EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Warning);
 }
 
+// A file that cannot be made: the reason, and the input ends at the next buffer.
+TEST_F(RecorderTest, AFileThatCannotBeMadeEndsTheRecording) {
+    out = dir / "no/such/folder/out.wav";
+    Source(Ramp(4410 * 10));
+    Record();
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(recorder->DataBytes, 0u);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.LastMessage(), "Folder " + dir / "no/such/folder" + " does not exist");
+    EXPECT_EQ(view.Stops, 1);
+}
+
 // A start that fails leaves the engine idle with nothing running, so Cancel
 // closes at once.
 TEST_F(RecorderTest, FailedStartsGoBackToIdle) {
