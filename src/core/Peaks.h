@@ -98,6 +98,10 @@ struct ColumnPeaks {
     int32_t First = -1, Last = -1, Step = -1;
     bool Valid = false;
     std::vector<PeakEntry> Columns;
+
+    bool Of(int32_t first, int32_t last, int32_t step) const { // valid, for that window
+        return Valid && First == first && Last == last && Step == step;
+    }
 };
 
 } // namespace vornel

@@ -173,10 +173,11 @@ public:
     std::vector<Insertion> Insertions;
     bool Painting = false;
     int32_t OverlapSamples = 0;
-    // The peak summary, made by the first paint that needs it, and the
-    // display columns worked out from it.
+    // The peak summary, made when the file opens or by the first paint that
+    // needs it, and the display columns worked out from it for the page and
+    // for the overlay block's preview.
     std::unique_ptr<PeakSummary> Summary;
-    ColumnPeaks PeakColumns;
+    ColumnPeaks PeakColumns, OverlayPeakColumns;
 
     WaveFile();  // Create
     ~WaveFile(); // Destroy

@@ -114,15 +114,17 @@ void ReadDisplaySamples(WaveFile& wave, int32_t first, int32_t last, bool viewUp
 // The lanes show each column's lowest and highest value: Show Peaks is on
 // and a column holds more than one sample.
 bool PeaksWanted(const WaveFile& wave);
-// The column peaks are those of the page the point lists hold.
+// The column peaks are those of the page the point lists hold, or of the
+// overlay block's preview.
 bool PeaksShown(const WaveFile& wave);
-// Whether the page's columns need the summary (some may hold whole blocks)
-// and whether it has what they need.
-bool PeaksNeedSummary(const WaveFile& wave);
-bool SummaryHasPage(const WaveFile& wave);
-// The column peaks of the displayed window (CacheFirst, CacheLast, CacheStep)
-// through the overlays: whole blocks from the summary, the rest from `stream`.
-void ReadColumnPeaks(WaveFile& wave, Stream& stream);
+bool OverlayPeaksShown(const WaveFile& wave);
+// Columns of `step` samples need the summary (some may hold whole blocks);
+// whether it has every sample up to `last`.
+bool PeaksNeedSummary(int32_t step);
+bool SummaryCovers(const WaveFile& wave, int32_t last);
+// The column peaks of p.First .. p.Last at p.Step through the overlays: whole
+// blocks from the summary (which must cover them), the rest from `stream`.
+void ReadColumnPeaks(const WaveFile& wave, Stream& stream, ColumnPeaks& p);
 // The largest absolute value of the column peaks over the lanes not ignored.
 int16_t FindColumnPeak(const std::vector<PeakEntry>& columns, bool ignoreLeft, bool ignoreRight);
 

@@ -44,16 +44,18 @@ struct Painter {
     bool InWindow(int32_t s) const { return wave.CacheFirst <= s && s <= wave.CacheLast; }
 
     // A vertical line per column from the lowest to the highest value of one
-    // channel, for the first `n` columns; `colour` may recolour a column.
-    template <class Recolour> void Peaks(int channel, int32_t y0, size_t n, Recolour colour) {
-        const std::vector<PeakEntry>& columns = wave.PeakColumns.Columns;
+    // channel, from column x0 while `keep` passes it; `colour` may recolour a column.
+    template <class Keep, class Recolour>
+    void Peaks(const std::vector<PeakEntry>& columns, int channel, int32_t y0, int32_t x0, Keep keep,
+               Recolour colour) {
         const uint32_t pen = canvas.PenColour();
-        for (size_t k = 0; k < std::min(n, columns.size()); ++k) {
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const auto x = static_cast<int32_t>(k) + x0;
+            if (!keep(x)) break;
             const PeakRange& r = columns[k].Channel[channel];
             if (r.Empty()) continue;
             const uint32_t c = colour(k);
             if (c != pen) canvas.SetPen(c);
-            const auto x = static_cast<int32_t>(k);
             canvas.MoveTo(x, ValueToY(wave, y0, r.Low));
             canvas.LineTo(x, ValueToY(wave, y0, r.High) + 1);
             if (c != pen) canvas.SetPen(pen);
@@ -101,10 +103,12 @@ OverlayEdges ReadOverlayPreview(WaveFile& w, Editor& editor, Stream* source) {
     } else {
         return edges;
     }
+    const bool stale = w.Reread;
     ReadDisplaySamples(w, static_cast<int32_t>(first), static_cast<int32_t>(last), false, &editor,
                        {w.OverlayCacheRight, w.OverlayCacheLeft, w.OverlayCacheStep, w.OverlayCacheLast,
                         w.OverlayCacheFirst},
                        w.SamplesPerPixel, source);
+    editor.ReadOverlayPeaks(stale, source);
     return edges;
 }
 
@@ -247,7 +251,9 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
         canvas.LineTo(W, axes[lane]);
         canvas.SetPen(Colour(ColNormal));
         if (peaks)
-            p.Peaks(lane, axes[lane], static_cast<size_t>(n), columnColour(lane));
+            p.Peaks(
+                w.PeakColumns.Columns, lane, axes[lane], 0, [n](int32_t x) { return x < n; },
+                columnColour(lane));
         else
             p.Points(*points[lane], axes[lane], 0, always, laneColour(lane));
     }
@@ -339,10 +345,18 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
             return true;
         };
         auto same = [overlay](size_t) { return overlay; };
-        p.Points(w.OverlayCacheLeft, p.yLeft, x0, track, same);
-        w.OverlayLastX = lastX;
-        lastX = x0;
-        p.Points(w.OverlayCacheRight, p.yRight, x0, track, same);
+        if (OverlayPeaksShown(w)) { // the columns that lie before the end of the data
+            auto column = [&](int32_t x) { return x < p.endX && track(x); };
+            p.Peaks(w.OverlayPeakColumns.Columns, 0, p.yLeft, x0, column, same);
+            w.OverlayLastX = lastX;
+            lastX = x0;
+            p.Peaks(w.OverlayPeakColumns.Columns, 1, p.yRight, x0, column, same);
+        } else {
+            p.Points(w.OverlayCacheLeft, p.yLeft, x0, track, same);
+            w.OverlayLastX = lastX;
+            lastX = x0;
+            p.Points(w.OverlayCacheRight, p.yRight, x0, track, same);
+        }
         w.OverlayLastX = std::max(w.OverlayLastX, lastX);
         if (edges.End) {
             canvas.SetPen(overlay, PenStyle::Dotted);

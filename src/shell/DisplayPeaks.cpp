@@ -61,26 +61,25 @@ bool PeaksWanted(const WaveFile& wave) {
 }
 
 bool PeaksShown(const WaveFile& wave) {
-    const ColumnPeaks& p = wave.PeakColumns;
-    return PeaksWanted(wave) && p.Valid && p.First == wave.CacheFirst && p.Last == wave.CacheLast &&
-           p.Step == wave.CacheStep;
+    return PeaksWanted(wave) && wave.PeakColumns.Of(wave.CacheFirst, wave.CacheLast, wave.CacheStep);
 }
 
-bool PeaksNeedSummary(const WaveFile& wave) {
-    return wave.CacheStep >= PeakSummary::Block;
+bool OverlayPeaksShown(const WaveFile& wave) {
+    return PeaksWanted(wave) &&
+           wave.OverlayPeakColumns.Of(wave.OverlayCacheFirst, wave.OverlayCacheLast, wave.OverlayCacheStep);
 }
 
-bool SummaryHasPage(const WaveFile& wave) {
-    return wave.Summary && (wave.Summary->Done() || wave.Summary->Ready() > wave.CacheLast);
+bool PeaksNeedSummary(int32_t step) {
+    return step >= PeakSummary::Block;
 }
 
-void ReadColumnPeaks(WaveFile& wave, Stream& stream) {
-    ColumnPeaks& p = wave.PeakColumns;
-    const int64_t first = wave.CacheFirst, last = wave.CacheLast, step = std::max(wave.CacheStep, 1);
-    const PeakSummary* summary = PeaksNeedSummary(wave) ? wave.Summary.get() : nullptr;
-    p.First = wave.CacheFirst;
-    p.Last = wave.CacheLast;
-    p.Step = wave.CacheStep;
+bool SummaryCovers(const WaveFile& wave, int32_t last) {
+    return wave.Summary && (wave.Summary->Done() || wave.Summary->Ready() > last);
+}
+
+void ReadColumnPeaks(const WaveFile& wave, Stream& stream, ColumnPeaks& p) {
+    const int64_t first = p.First, last = std::min(p.Last, wave.LastSample), step = std::max(p.Step, 1);
+    const PeakSummary* summary = PeaksNeedSummary(p.Step) ? wave.Summary.get() : nullptr;
     p.Columns.assign(static_cast<size_t>(last >= first ? (last - first) / step + 1 : 0), PeakEntry{});
     SpanReader reader(wave, stream, !summary);
     for (size_t k = 0; k < p.Columns.size(); ++k) {
@@ -99,32 +98,47 @@ void ReadColumnPeaks(WaveFile& wave, Stream& stream) {
     p.Valid = true;
 }
 
-void Editor::ReadPeaks(bool stale, Stream* source) {
+bool Editor::UpdateColumnPeaks(ColumnPeaks& p, int32_t first, int32_t last, int32_t step, bool stale,
+                               Stream* source) {
+    if (!stale && p.Of(first, last, step)) return true;
     WaveFile& w = *CurrentWave;
-    ColumnPeaks& p = w.PeakColumns;
-    if (!PeaksWanted(w)) {
-        p.Valid = false; // edits meanwhile are not followed
-        return;
-    }
-    const bool keyChanged = p.First != w.CacheFirst || p.Last != w.CacheLast || p.Step != w.CacheStep;
-    if (!keyChanged && !stale && p.Valid) return;
-    const bool wasShown = !keyChanged && p.Valid;
     p.Valid = false;
-    if (PeaksNeedSummary(w)) StartPeakSummary();
-    if (PeaksNeedSummary(w) && !SummaryHasPage(w)) {
-        p.First = w.CacheFirst, p.Last = w.CacheLast, p.Step = w.CacheStep; // waiting for this page
-        return;
+    p.First = first, p.Last = last, p.Step = step; // worked out now, or waited for
+    if (PeaksNeedSummary(step)) {
+        StartPeakSummary();
+        if (!SummaryCovers(w, last)) return false;
     }
     std::unique_ptr<FileStream> own;
     if (!source) {
         own = FileStream::Open(w.FileName, OpenMode::Read);
-        if (!own) return; // the sampled picture stays; the next paint tries again
+        if (!own) return false; // the sampled picture stays; the next paint tries again
         source = own.get();
     }
     if (w.Summary) w.Summary->Refresh(w, *source);
-    ReadColumnPeaks(w, *source);
+    ReadColumnPeaks(w, *source, p);
+    return true;
+}
+
+void Editor::ReadPeaks(bool stale, Stream* source) {
+    WaveFile& w = *CurrentWave;
+    if (!PeaksWanted(w)) {
+        w.PeakColumns.Valid = false; // edits meanwhile are not followed
+        return;
+    }
+    const bool wasShown = PeaksShown(w);
     // The scale follows the true peak of a new page, not an edit on the same one.
-    if (!wasShown) FindDisplayPeak();
+    if (UpdateColumnPeaks(w.PeakColumns, w.CacheFirst, w.CacheLast, w.CacheStep, stale, source) && !wasShown)
+        FindDisplayPeak();
+}
+
+void Editor::ReadOverlayPeaks(bool stale, Stream* source) {
+    WaveFile& w = *CurrentWave;
+    if (!PeaksWanted(w)) {
+        w.OverlayPeakColumns.Valid = false;
+        return;
+    }
+    UpdateColumnPeaks(w.OverlayPeakColumns, w.OverlayCacheFirst, w.OverlayCacheLast, w.OverlayCacheStep,
+                      stale, source);
 }
 
 // A summary made for another layout of the file (its header was read anew) is dropped.
@@ -139,10 +153,21 @@ void Editor::StartPeakSummary() {
     w.Summary->Start(std::move(file), PeaksProgressed);
 }
 
+namespace {
+
+// Columns that wait for a part of the summary it now has.
+bool Arrived(const WaveFile& wave, const ColumnPeaks& p) {
+    return !p.Valid && PeaksNeedSummary(p.Step) && SummaryCovers(wave, p.Last);
+}
+
+} // namespace
+
 void Editor::PeaksArrived() {
     if (!CurrentWave) return;
     const WaveFile& w = *CurrentWave;
-    if (PeaksWanted(w) && !PeaksShown(w) && PeaksNeedSummary(w) && SummaryHasPage(w)) RefreshDisplay();
+    if (PeaksWanted(w) &&
+        (Arrived(w, w.PeakColumns) || (w.OverlayActive && Arrived(w, w.OverlayPeakColumns))))
+        RefreshDisplay();
 }
 
 int16_t FindColumnPeak(const std::vector<PeakEntry>& columns, bool ignoreLeft, bool ignoreRight) {
@@ -157,7 +182,7 @@ int16_t FindColumnPeak(const std::vector<PeakEntry>& columns, bool ignoreLeft, b
 
 void Editor::ShowPeaks1Click() {
     Config.showpeaks = !Config.showpeaks;
-    if (CurrentWave) CurrentWave->PeakColumns.Valid = false;
+    if (CurrentWave) CurrentWave->PeakColumns.Valid = CurrentWave->OverlayPeakColumns.Valid = false;
     SetChecked("ShowPeaks1", Config.showpeaks);
     IniFile ini = OpenSettings();
     ini.WriteBool("Options", "showpeaks", Config.showpeaks);

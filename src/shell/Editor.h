@@ -178,6 +178,12 @@ public:
     // Works out the column peaks of the page just read, when they are wanted
     // and the summary has the part they need; `stale`: samples changed since.
     void ReadPeaks(bool stale, Stream* source);
+    // The same for the overlay block's preview just read.
+    void ReadOverlayPeaks(bool stale, Stream* source);
+    // Brings `p` to the columns of first..last at `step` (anew when `stale`);
+    // false while the summary lacks them or the file cannot be read.
+    bool UpdateColumnPeaks(ColumnPeaks& p, int32_t first, int32_t last, int32_t step, bool stale,
+                           Stream* source);
     // Starts building the summary of the open file, unless it is there.
     void StartPeakSummary();
     // Told on the summary's build thread as more of it becomes ready; a window

@@ -155,6 +155,33 @@ TEST_F(PeaksDisplayTest, ASingleSampleClickStandsOutAtTheWholeFileView) {
     EXPECT_LT(*std::max_element(Wave().CacheLeft.begin(), Wave().CacheLeft.end()), 20000);
 }
 
+// A block lifted around the click and placed further on shows it in its preview too.
+TEST_F(PeaksDisplayTest, TheOverlayBlockPreviewShowsItsColumnPeaks) {
+    Wave().SelStart = Click - 30'000;
+    Wave().SelEnd = Click + 30'000;
+    editor.SetupOverlayBlockClick();
+    Wave().OverlayPos = 250'000;
+    Wave().SelStart = Wave().SelEnd = -1;
+    const ImageCanvas c = PaintWithPeaks();
+    ASSERT_TRUE(OverlayPeaksShown(Wave()));
+    const ColumnPeaks& preview = Wave().OverlayPeakColumns;
+    const test::Samples seen = test::SeenSamples(Wave());
+    const int64_t step = preview.Step;
+    ASSERT_EQ(preview.Columns.size(), static_cast<size_t>((preview.Last - preview.First) / step + 1));
+    for (size_t k = 0; k < preview.Columns.size(); ++k) {
+        PeakEntry want;
+        const int64_t a = preview.First + static_cast<int64_t>(k) * step;
+        for (int64_t s = a; s <= std::min<int64_t>(a + step - 1, preview.Last); ++s)
+            for (int ch = 0; ch < 2; ++ch) want.Channel[ch].Add(seen[2 * static_cast<size_t>(s) + ch]);
+        for (int ch = 0; ch < 2; ++ch) ASSERT_EQ(preview.Columns[k].Channel[ch], want.Channel[ch]) << k;
+    }
+    const int32_t x = Wave().OverlayFirstX + static_cast<int32_t>((Click - preview.First) / step);
+    const uint32_t overlay = Config.colours[ColOverlay];
+    EXPECT_EQ(c.At(x, T + H / 2 - 2), overlay); // down to the foot of the lane
+    EXPECT_GT(RowsIn(c, x, overlay), H / 4 - 2);
+    EXPECT_EQ(Wave().OverlayLastX, Wave().OverlayFirstX + static_cast<int32_t>(preview.Columns.size()) - 1);
+}
+
 TEST_F(PeaksDisplayTest, FoundClicksAreTicksAtTheTopOfTheirLanes) {
     const uint32_t clickColour = Config.colours[ColClick];
     editor.Clicks = std::make_unique<GlitchList>();
