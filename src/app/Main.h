@@ -72,6 +72,8 @@ public:
     void ShowAbout() override;
     void InstallIdleHandler() override;
     void CommandStateChanged() override;
+    void MacroHintsChanged() override;
+    void ShowMacroSetup() override; // MainMacros.cpp
     void RecentFilesChanged() override;
     bool ConfirmTruncation(uint32_t count, const std::vector<uint8_t>& firstBytes) override;
     void SetClickCountLabel(const std::string& text) override;

@@ -1,7 +1,7 @@
 #pragma once
 // Program-wide values that are single variables: the current sample rate and
 // the steps derived from it, the shared Cancel flag, the refresh hold of a
-// running macro, the time-format switch and the per-channel edit switches.
+// running macro and its dialog-cancelled flag, the time-format switch and the per-channel edit switches.
 #include <cstdint>
 
 namespace vornel {
@@ -13,6 +13,7 @@ struct ProgramState {
     bool CancelFlag = false;          // true while a long operation may go on
     bool RefreshHeld = false;         // a macro runs: refresh requests are only noted
     bool RefreshPending = false;
+    bool DialogCancelled = false;     // a dialog's Cancel was pressed: a running macro stops
     bool UseFrames = false;           // "Use Frames in Times"
     bool EditLeft = true;             // "Edit Left": the left channel may receive overlays
     bool EditRight = true;            // "Edit Right"

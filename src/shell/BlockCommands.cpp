@@ -50,7 +50,7 @@ void Editor::CopyRighttoLeft1Click() {
 void Editor::SetCompatibleBlockParams1Click() {
     CompatAnswer answer{FormatTime(Prog.CompatSearchRange), std::to_string(CompatRelSize), CompatForwards};
     if (!ShowSetCompatParam(answer)) {
-        // Cancel: the one place a dialog's Cancel is to stop a running macro.
+        Prog.DialogCancelled = true;
         return;
     }
     const std::optional<long long> size = ParseInteger(answer.RelSize);

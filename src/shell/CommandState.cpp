@@ -13,7 +13,7 @@ CommandFlags ComputeFlags(const Editor& editor) {
     f.Playing = editor.Playing;
     f.PlayDevice = editor.HavePlayDevice;
     f.RecordDevice = editor.HaveRecordDevice;
-    f.Macros = editor.MacroDefined;
+    for (size_t n = 0; n < f.Macros.size(); ++n) f.Macros[n] = editor.Macros[n].has_value();
     f.Document = editor.HasDocument() && !editor.Recording;
     if (!f.Document) return f;
     const WaveFile& w = *editor.CurrentWave;

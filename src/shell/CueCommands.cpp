@@ -27,7 +27,10 @@ void Editor::AddCue1Click() {
     int32_t p = RoundUpToFrame(w.SelStart, f);
     if (!FreeCueSlot(w.Cues, p)) return WarnCueTaken();
     const std::optional<AddCueChoice> choice = AskAddCue(Config.safetymargin);
-    if (!choice) return;
+    if (!choice) {
+        Prog.DialogCancelled = true;
+        return;
+    }
     if (choice->Margin != Config.safetymargin) {
         Config.safetymargin = choice->Margin;
         WriteOptions();
@@ -49,6 +52,7 @@ void Editor::GotoCuePoint1Click() {
     if (!CurrentWave || CurrentWave->Cues.empty()) return;
     WaveFile& w = *CurrentWave;
     const std::optional<GotoCueChoice> choice = AskGotoCue(CueListLines(w.Cues));
+    if (!choice) Prog.DialogCancelled = true;
     if (!choice || choice->Line >= w.Cues.size()) return;
     const int32_t c = w.Cues[choice->Line].Position;
     w.PageStart = std::max<int32_t>(0, c - w.PageLength + w.PageLength / 4);

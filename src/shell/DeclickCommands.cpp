@@ -2,6 +2,7 @@
 // interpolation, walking through the click list and click files.
 #include <filesystem>
 
+#include "core/Globals.h"
 #include "core/Services.h"
 #include "repair/Clickfile.h"
 #include "repair/FindClicks.h"
@@ -88,7 +89,10 @@ void Editor::GotoPreviousClick1Click() {
 void Editor::GotoSpecificClick1Click() {
     if (!CurrentWave || !Clicks) return;
     const std::optional<std::string> text = AskClickNumber();
-    if (!text) return;
+    if (!text) {
+        Prog.DialogCancelled = true;
+        return;
+    }
     const std::optional<int32_t> k = ParseClickNumber(*text);
     if (!k) {
         ShowMessageText("'" + *text + "' is not a valid integer value", MsgKind::Error);

@@ -112,7 +112,10 @@ bool Editor::FormKeyDown(DisplayKey key) {
         return true;
     }
     // F1 .. F12 are the macro keys, taken here whether or not their slot holds a macro.
-    if (MacroKeyNumber(key) != 0) return true;
+    if (const int n = MacroKeyNumber(key)) {
+        if (!Recording) RunMacro(n);
+        return true;
+    }
     const char* item = key == DisplayKey::Enter        ? "NextPage1"
                        : key == DisplayKey::Escape     ? "PreviousFragment1"
                        : key == DisplayKey::Space      ? "NextFragment1"

@@ -47,11 +47,11 @@ void Editor::FormCreate(const std::vector<std::string>& params) {
     Prog.SaveEnabled = false;
     ProgramDir = ProgramFolder();
     SetProgramFolder(ProgramDir);
-    MacroDefined.fill(false);
     RebuildRecentFileMenu();
     ReadClickPresets();
     ReadEQPresets();
     ReadOptions();
+    ReadMacros();
     ShowStatusPanel(false);
     Playing = Paused = Recording = false;
     Prog.UseFrames = false;

@@ -23,6 +23,7 @@
 #include "repair/Glitch.h"
 #include "repair/Setclick.h"
 #include "shell/Display.h"
+#include "shell/Macro.h"
 #include "shell/Setstore.h"
 
 namespace vornel {
@@ -55,7 +56,6 @@ public:
     bool Recording = false; // the input device is busy
     bool HavePlayDevice = false;
     bool HaveRecordDevice = false;
-    std::array<bool, 12> MacroDefined{}; // slot n-1 holds macro n (F1 .. F12)
     // The click list as the command-state refresh sees it.
     size_t ClickCount() const { return Clicks ? Clicks->Items.size() : 0; }
     bool HasCurrentClick() const { return CurrentClick >= 0; }
@@ -271,6 +271,39 @@ public:
     // Turns the stroke into line overlays on the lane it started in, as one undo group.
     void ConvertStroke();
     void PaintStroke(Canvas& canvas) const;
+
+    // ---- Macros (MacroCommands.cpp) ----
+    MacroSlots Macros;                      // slot n - 1 holds macro n
+    std::array<std::string, 12> MacroHints; // the hints of MacroButton1 .. MacroButton12
+
+    void ReadMacros();  // from [Macros], then SetMacroButtonHints
+    bool WriteMacros(); // into [Macros], then SetMacroButtonHints; false when the file was not written
+    void SetMacroButtonHints();
+    // Runs macro n (1 .. 12) with the display refresh held: one repaint at the end.
+    void RunMacro(int n);
+    // Runs the steps in order until one raises the dialog-cancelled flag.
+    void ExecuteMacro(const MacroDefinition& macro);
+    // One step as a menu choice (a preset step loads the preset first); false
+    // when its path names no command. A disabled command does nothing.
+    bool ExecuteMacroStep(const std::string& step);
+    void Macros1Click();
+    void MacroButton1Click() { RunMacro(1); }
+    void MacroButton2Click() { RunMacro(2); }
+    void MacroButton3Click() { RunMacro(3); }
+    void MacroButton4Click() { RunMacro(4); }
+    void MacroButton5Click() { RunMacro(5); }
+    void MacroButton6Click() { RunMacro(6); }
+    void MacroButton7Click() { RunMacro(7); }
+    void MacroButton8Click() { RunMacro(8); }
+    void MacroButton9Click() { RunMacro(9); }
+    void MacroButton10Click() { RunMacro(10); }
+    void MacroButton11Click() { RunMacro(11); }
+    void MacroButton12Click() { RunMacro(12); }
+
+    // Macro window hooks: the "User Macros Setup" dialog, which stores into
+    // Macros and calls WriteMacros on Done, and the buttons' new hints.
+    virtual void ShowMacroSetup() {}
+    virtual void MacroHintsChanged() {}
 
     // ---- Playback (PlayCommands.cpp) ----
     int32_t PlayPosition = 0; // estimated sample now sounding

@@ -1,5 +1,6 @@
 // The editor's side of the settings file: recent files, shortcuts, options,
 // window place, click presets and the two settings dialogs.
+#include "core/Globals.h"
 #include "core/Services.h"
 #include "shell/Commands.h"
 #include "shell/Editor.h"
@@ -80,7 +81,10 @@ void Editor::RecordFinalSize() {
 void Editor::Options2Click() {
     // The dialog takes over its values on OK and undoes its live colour and
     // shortcut changes on Cancel; the settings are written either way.
-    if (ShowOptionsDialog() && CurrentWave) CurrentWave->UpdateOverlap();
+    if (!ShowOptionsDialog())
+        Prog.DialogCancelled = true;
+    else if (CurrentWave)
+        CurrentWave->UpdateOverlap();
     // A file that cannot be written (the user is told) is not read back, so
     // the values chosen stay in effect instead of the old ones returning.
     if (WriteOptionsFile(Items))
@@ -90,7 +94,9 @@ void Editor::Options2Click() {
 }
 
 void Editor::Set1Click() {
-    if (ShowSetClickDlg() == SetClickAnswer::Find) FindAllClicks1Click();
+    const SetClickAnswer answer = ShowSetClickDlg();
+    if (answer == SetClickAnswer::Cancel) Prog.DialogCancelled = true;
+    if (answer == SetClickAnswer::Find) FindAllClicks1Click();
 }
 
 } // namespace vornel

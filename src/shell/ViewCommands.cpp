@@ -225,7 +225,10 @@ void Editor::Goto1Click() {
     if (!CurrentWave || !Window) return;
     std::string text;
     int mark = 0;
-    if (!Window->AskGotoTime(text, mark)) return;
+    if (!Window->AskGotoTime(text, mark)) {
+        Prog.DialogCancelled = true;
+        return;
+    }
     CurrentWave->GotoTime(text, mark == 0, mark == 1);
     RefreshDisplay();
 }
@@ -235,7 +238,10 @@ void Editor::MarkRegion1Click() {
     WaveFile& w = *CurrentWave;
     std::string start, end;
     bool bySample = false;
-    if (!Window->AskMarkRegion(start, end, bySample)) return;
+    if (!Window->AskMarkRegion(start, end, bySample)) {
+        Prog.DialogCancelled = true;
+        return;
+    }
     if (bySample) {
         const auto first = SampleNumber(w, start);
         if (first) w.SelStart = *first;

@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(w.Overlays.AddLine(10, 20, 0, 0, 0));
         w.CloseUndoGroup(1);
         editor.Markers = {50};
-        editor.MacroDefined[0] = true;
+        editor.Macros[0] = MacroDefinition{"", {"File | Save"}};
         editor.HavePlayDevice = true;
         editor.UpdateCommandState();
     }
