@@ -42,7 +42,10 @@ void Editor::ReplaceFromFile1Click() {
     if (!source.Open(*path, true, 0)) return;
     WaveFile& wave = *CurrentWave;
     const std::optional<ReplaceAnswer> answer = AskReplacement(wave.SelStart + 1);
-    if (!answer) return;
+    if (!answer) {
+        Prog.DialogCancelled = true;
+        return;
+    }
     const std::optional<long long> start = TypedNumber(answer->StartAt, "Start at Sample:");
     if (!start) return;
     std::optional<long long> count = static_cast<long long>(wave.SelEnd) - wave.SelStart + 1;
