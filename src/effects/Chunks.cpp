@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/SampleOverlays.h"
 #include "core/Services.h"
@@ -16,13 +17,13 @@ constexpr int32_t Advance = BlockSamples - 1;
 } // namespace
 
 bool ForEachChunk(int32_t a, int32_t z, Progress& progress,
-                  const std::function<void(int32_t first, int32_t last)>& step) {
+                  const std::function<bool(int32_t first, int32_t last)>& step) {
     const int64_t gaugeChunks = (static_cast<int64_t>(z) - a) / BlockSamples + 1;
     for (int64_t k = 0;; ++k) {
         const int32_t f = static_cast<int32_t>(a + Advance * k);
         const int32_t h = std::min(f + Advance, z);
         progress.Step(static_cast<int>((k + 1) * 100 / gaugeChunks));
-        step(f, h == z ? z : h - 1);
+        if (!step(f, h == z ? z : h - 1)) return false;
         if (h == z || !Progress::Going()) return Progress::Going();
     }
 }
@@ -32,18 +33,23 @@ int32_t ApplyEffect(WaveFile& wave, bool direct, Progress& progress, const Chunk
     if (!file) return 0;
     std::vector<int16_t> buffer(2 * BlockSamples);
     int32_t n = 0;
+    bool written = true;
     ForEachChunk(wave.SelStart, wave.SelEnd, progress, [&](int32_t f, int32_t last) {
-        if (!Progress::Going()) return;
+        if (!Progress::Going()) return true;
         const int32_t count = last - f + 1;
         wave.ReadRange(*file, true, f, last, buffer.data());
         process(buffer.data(), count);
-        if (direct)
-            wave.WriteRange(*file, f, last, buffer.data());
-        else
+        if (!direct)
             n += AddSampleOverlays(wave.Overlays, f, buffer.data(), count);
+        else
+            written = wave.WriteRange(*file, f, last, buffer.data());
+        return written;
     });
+    if (direct) {
+        if (!written || !file->Sync()) ReportWriteFailure(wave.FileName);
+        wave.Reread = true;
+    }
     file.reset();
-    if (direct) wave.Reread = true;
     wave.CloseUndoGroup(n);
     return n;
 }

@@ -15,9 +15,10 @@ class WaveFile;
 // Chunk k covers f .. h - 1 with f = a + 2999 k and h = min(f + 2999, z); the
 // last one (h = z) covers z as well. Calls step(f, last) for each in order
 // after setting the gauge and letting window messages run; stops after the
-// last chunk or after one during which Cancel was pressed. False when cancelled.
+// last chunk, after one during which Cancel was pressed, or after a step
+// that returned false. False unless every chunk was done.
 bool ForEachChunk(int32_t a, int32_t z, Progress& progress,
-                  const std::function<void(int32_t first, int32_t last)>& step);
+                  const std::function<bool(int32_t first, int32_t last)>& step);
 
 // Changes count stereo samples in place; only the channels "Edit Left" and
 // "Edit Right" allow are stored.
@@ -26,8 +27,8 @@ using ChunkProcess = std::function<void(int16_t* samples, int32_t count)>;
 // Passes the selection through process chunk by chunk: direct, written back
 // into the file; with undo, as overlays that form one undo group. A chunk
 // begun after Cancel was pressed changes nothing. Beeps and changes nothing
-// when the file cannot be opened (for reading and writing when direct).
-// Returns the overlays added.
+// when the file cannot be opened (for reading and writing when direct); a
+// write that fails is reported and ends the run. Returns the overlays added.
 int32_t ApplyEffect(WaveFile& wave, bool direct, Progress& progress, const ChunkProcess& process);
 
 } // namespace vornel

@@ -40,6 +40,7 @@ NormaliseResult Normalise(WaveFile& wave, bool direct) {
     int32_t peak = 0;
     const bool scanned = ForEachChunk(wave.SelStart, wave.SelEnd, progress, [&](int32_t f, int32_t last) {
         peak = std::max(peak, ScanPeak(wave, *file, f, last));
+        return true;
     });
     file.reset();
     if (!scanned) return NormaliseResult::Cancelled;

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/SampleOverlays.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
-#include "core/Writers.h"
 
 namespace vornel {
 
@@ -95,21 +95,24 @@ constexpr int64_t PieceSamples = 2000;
 } // namespace
 
 // A piece the source file does not hold (its data chunk claims more than the
-// file has) is copied as silence, as it reads everywhere else. When the
-// source is the open file itself and lies before the target, the pieces go
-// from the end backwards, so none is read after it was overwritten.
+// file has) is copied as silence, as it reads everywhere else; nothing is
+// written past the samples the open file holds. When the source is the open
+// file itself and lies before the target, the pieces go from the end
+// backwards, so none is read after it was overwritten.
 int64_t ReplaceSamples(WaveFile& wave, const WaveFile& source, int64_t startAt, int64_t count) {
-    const int64_t m = std::min({count, static_cast<int64_t>(source.NumSamples) - startAt + 1,
-                                static_cast<int64_t>(wave.NumSamples) - wave.SelStart});
-    if (startAt < 1 || m <= 0 || wave.SelStart < 0) return 0;
+    const int64_t m0 = std::min({count, static_cast<int64_t>(source.NumSamples) - startAt + 1,
+                                 static_cast<int64_t>(wave.NumSamples) - wave.SelStart});
+    if (startAt < 1 || m0 <= 0 || wave.SelStart < 0) return 0;
     const std::unique_ptr<FileStream> from = source.OpenOrBeep();
     const std::unique_ptr<FileStream> to = from ? wave.OpenOrBeep(OpenMode::ReadWrite) : nullptr;
     if (!to) return 0;
+    const int64_t m = std::min<int64_t>(m0, wave.HeldSamples(*to) - static_cast<int64_t>(wave.SelStart));
     const uint64_t readAt = source.BytePos(static_cast<int32_t>(startAt - 1));
     const uint64_t writeAt = wave.BytePos(wave.SelStart);
     const bool backwards = SameFile(source.FileName, wave.FileName) && readAt < writeAt;
     std::vector<uint8_t> piece(4 * PieceSamples);
     int64_t done = 0;
+    bool written = true;
     Progress progress(" Replacing:");
     while (done < m && Progress::Going()) {
         const int64_t n = std::min(PieceSamples, m - done);
@@ -120,12 +123,13 @@ int64_t ReplaceSamples(WaveFile& wave, const WaveFile& source, int64_t startAt, 
         from->Read(piece.data(), bytes);
         to->Seek(writeAt + offset);
         if (to->Write(piece.data(), bytes) != bytes) {
-            ShowMessageText("Failed to write to " + wave.FileName, MsgKind::Error);
+            written = false;
             break;
         }
         done += n;
         progress.Step(Progress::Percent(done, m));
     }
+    if (!written || !to->Sync()) ReportWriteFailure(wave.FileName);
     return done;
 }
 

@@ -140,6 +140,11 @@ protected:
             {"file:OUT.wav", "file:" + dir / "played.wav"},
             {"file:IN.wav", "file:" + in},
             {"R", "48000"},
+            {"EFFECT", "normalise"},
+            {"DB", "6"},
+            {"F", "3.5"},
+            {"L0,...,L9", "0,1,2,3,4,5,6,-1,-2,-3"},
+            {"PRESET", "Bass Boost"},
         };
         auto found = values.find(placeholder);
         if (found == values.end()) ADD_FAILURE() << option << ": no test value for " << placeholder;
@@ -171,11 +176,25 @@ TEST_F(CliEveryOption, EveryListedCommandTakesEveryOptionItsHelpLists) {
             // An option that only works beside another gets that one too.
             if (o.Name == "--fast")
                 args.insert(args.end(), {"--device", "file:" + (name == "record" ? in : dir / "played.wav")});
+            // An option given instead of -o OUT.wav replaces it.
+            if (o.Help.find("instead of -o") != std::string::npos) {
+                const auto at = std::find(args.begin(), args.end(), "-o");
+                if (at != args.end()) args.erase(at, at + 2);
+            }
             CliResult r = RunCli(args);
-            // An option that says it needs a switch (--linear needs --declick) gets it.
-            const size_t needs = r.Err.find(o.Name + " needs --");
+            // An option of one effect (--threshold is only for compress) gets that effect.
+            const size_t only = r.Err.find(o.Name + " is only for ");
+            if (r.Code == 2 && only != std::string::npos) {
+                const size_t at = only + o.Name.size() + 13;
+                std::replace(args.begin(), args.end(), std::string("normalise"),
+                             r.Err.substr(at, r.Err.find_first_of(" \n", at) - at));
+                r = RunCli(args);
+            }
+            // A run that says it needs a switch (--linear needs --declick,
+            // interpolate needs --linear) gets it.
+            const size_t needs = r.Err.find(" needs --");
             if (r.Code == 2 && needs != std::string::npos) {
-                const size_t at = needs + o.Name.size() + 7;
+                const size_t at = needs + 7;
                 args.push_back(r.Err.substr(at, r.Err.find_first_of(" \n", at) - at));
                 r = RunCli(args);
             }

@@ -107,6 +107,19 @@ TEST_F(NormaliseTest, DirectWritesTheTickedChannelsIntoTheFile) {
     EXPECT_EQ(after[2 * 4999 + 1], -8000);
 }
 
+// A disk that fills up ends the direct form with the error after the chunks written.
+TEST_F(NormaliseTest, DirectStopsAtAFailedWrite) {
+    Open(9000, Level(1000), Level(-16384));
+    {
+        FailingWrites full(12000 + 100);
+        EXPECT_EQ(Normalise(wave, true), NormaliseResult::Done);
+    }
+    EXPECT_EQ(ui.LastMessage(), "Failed to write to " + path);
+    const Samples after = ReadWavSamples(path);
+    EXPECT_EQ(after[2 * 2998], 2000);
+    EXPECT_EQ(after[2 * 6500], 1000);
+}
+
 TEST_F(NormaliseTest, FileThatCannotBeOpenedBeeps) {
     Open(10, Level(5), Level(5));
     std::remove(path.c_str());

@@ -203,6 +203,31 @@ TEST_F(ReplaceTest, CopiesLongRunsInPiecesAndStopsOnCancel) {
     EXPECT_EQ(after[2 * 4000], 1);
 }
 
+// A disk that fills up stops the copy with the error; a data chunk that
+// claims more than the file holds is not written past the file's end.
+TEST_F(ReplaceTest, StopsAtAFailedWriteAndNeverGrowsTheFile) {
+    WriteWav(path, MakeSamples(9000, Level(1), Level(1)));
+    ASSERT_TRUE(wave.Open(path, false, 0));
+    WriteWav(sourcePath, MakeSamples(9000, Level(3), Level(3)));
+    ASSERT_TRUE(source.Open(sourcePath, true, 0));
+    wave.SelStart = 0;
+    {
+        FailingWrites full(8000 + 100);
+        EXPECT_EQ(ReplaceSamples(wave, source, 1, 9000), 2000);
+    }
+    EXPECT_EQ(ui.LastMessage(), "Failed to write to " + path);
+
+    WavLayout claims;
+    claims.DataLengthOverride = 4 * 200;
+    WriteWav(path, MakeSamples(100, Level(1), Level(1)), claims);
+    ASSERT_TRUE(wave.Open(path, false, 0));
+    wave.SelStart = 50;
+    EXPECT_EQ(ReplaceSamples(wave, source, 1, 100), 50);
+    const Samples after = ReadWavSamples(path);
+    EXPECT_EQ(after.size(), 2u * 100);
+    EXPECT_EQ(after[2 * 99], 3);
+}
+
 // From the open file itself to a later place: every sample arrives as it was.
 TEST_F(ReplaceTest, CopiesWithinTheSameFileWithoutSmearing) {
     WaveFile same;
