@@ -18,14 +18,16 @@ bool Put32At(Stream& stream, uint64_t pos, uint32_t value) {
 } // namespace
 
 std::unique_ptr<RecordWriter> RecordWriter::Create(std::unique_ptr<Stream> stream, uint32_t blockBytes,
-                                                   size_t poolBlocks) {
+                                                   size_t poolBlocks, uint64_t patchBytes) {
     if (!stream || !WriteWavHeader(*stream, 0)) return nullptr;
-    return std::unique_ptr<RecordWriter>(new RecordWriter(std::move(stream), blockBytes, poolBlocks));
+    return std::unique_ptr<RecordWriter>(
+        new RecordWriter(std::move(stream), blockBytes, poolBlocks, patchBytes));
 }
 
-RecordWriter::RecordWriter(std::unique_ptr<Stream> stream, uint32_t blockBytes, size_t poolBlocks)
+RecordWriter::RecordWriter(std::unique_ptr<Stream> stream, uint32_t blockBytes, size_t poolBlocks,
+                           uint64_t patchBytes)
     : stream_(std::move(stream)), blockBytes_(blockBytes), poolBlocks_(std::max<size_t>(1, poolBlocks)),
-      thread_(&RecordWriter::Run, this) {}
+      patchBytes_(std::max<uint64_t>(1, patchBytes)), thread_(&RecordWriter::Run, this) {}
 
 RecordWriter::~RecordWriter() {
     Finish();
@@ -63,7 +65,10 @@ void RecordWriter::Write(const void* data, uint32_t bytes) {
     wake_.notify_all();
 }
 
+// The header written along the way is only a safeguard: the one Finish
+// writes is checked.
 void RecordWriter::Run() {
+    uint64_t patched = 0;
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return quit_ || !queued_.empty(); });
@@ -75,6 +80,12 @@ void RecordWriter::Run() {
             const size_t done = stream_->Write(block->Data.get(), block->Bytes);
             written_.fetch_add(done, std::memory_order_acq_rel);
             if (done < block->Bytes) failed_.store(true, std::memory_order_release);
+            const uint64_t written = Written();
+            if (!Failed() && written - patched >= patchBytes_) {
+                PatchHeader(written);
+                stream_->Seek(44 + written);
+                patched = written;
+            }
             lock.lock();
         }
         free_.push_back(block);
@@ -95,10 +106,14 @@ bool RecordWriter::Finish() {
     bool ok = true;
     if (whole != Written()) ok = stream_->Truncate(44 + whole);
     written_.store(whole, std::memory_order_release);
-    const uint32_t data = static_cast<uint32_t>(whole);
-    ok = Put32At(*stream_, 4, data + 36) && Put32At(*stream_, 40, data) && stream_->Sync() && ok;
+    ok = PatchHeader(whole) && stream_->Sync() && ok;
     stream_.reset();
     return ok;
+}
+
+bool RecordWriter::PatchHeader(uint64_t dataBytes) {
+    const uint32_t data = static_cast<uint32_t>(dataBytes);
+    return Put32At(*stream_, 4, data + 36) && Put32At(*stream_, 40, data);
 }
 
 } // namespace vornel

@@ -3,8 +3,10 @@
 // is slow for a moment holds up neither the user-interface thread nor the
 // sound card: each buffer is copied into a pool and written in order. The
 // first write that comes up short (a full disk) ends the writing and what was
-// written stays. Finish writes what is still queued and patches the header to
-// hold every whole sample on disk.
+// written stays. Every so often the header is brought up to date, so that a
+// file cut off by a crash or a power cut still opens with nearly all of its
+// sound; Finish writes what is still queued and patches the header to hold
+// every whole sample on disk.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -22,9 +24,10 @@ class RecordWriter {
 public:
     // Writes the header of an empty 16-bit stereo file at the current
     // SampleRate into stream; none when the stream took fewer than its 44
-    // bytes. The pool holds up to poolBlocks copies of blockBytes each.
+    // bytes. The pool holds up to poolBlocks copies of blockBytes each; the
+    // header is patched whenever patchBytes more have been written.
     static std::unique_ptr<RecordWriter> Create(std::unique_ptr<Stream> stream, uint32_t blockBytes,
-                                                size_t poolBlocks);
+                                                size_t poolBlocks, uint64_t patchBytes);
     ~RecordWriter(); // finishes the file when Finish was not called
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
@@ -46,13 +49,15 @@ private:
         std::unique_ptr<uint8_t[]> Data;
         uint32_t Bytes = 0;
     };
-    RecordWriter(std::unique_ptr<Stream> stream, uint32_t blockBytes, size_t poolBlocks);
+    RecordWriter(std::unique_ptr<Stream> stream, uint32_t blockBytes, size_t poolBlocks, uint64_t patchBytes);
     void Run();
+    bool PatchHeader(uint64_t dataBytes);
     Block* FreeBlock(std::unique_lock<std::mutex>& lock);
 
     std::unique_ptr<Stream> stream_;
     const uint32_t blockBytes_;
     const size_t poolBlocks_;
+    const uint64_t patchBytes_;
     std::vector<std::unique_ptr<Block>> pool_; // grows as the disk falls behind, up to poolBlocks_
     std::vector<Block*> free_;
     std::deque<Block*> queued_;

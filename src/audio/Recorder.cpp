@@ -128,7 +128,7 @@ void Recorder::DropMarker() {
 }
 
 void Recorder::Poll() {
-    if (polling_) return; // a message box shown while a buffer is handled lets the window poll again
+    if (polling_) return; // called again while a buffer is handled: the hand-over goes on
     polling_ = true;
     device_.DeliverInput();
     if (InputRunning && Clock::now() - lastBuffer_ > SilenceLimit) {
@@ -321,8 +321,8 @@ void Recorder::FreeBlocks() {
 }
 
 // The writer keeps PoolSeconds of sound, and at least twice the ring, while
-// the disk is slow. The recording goes straight into its file rather than
-// through a temporary one, so that whatever happens what was recorded stays.
+// the disk is slow, and brings the header up to date every PatchSeconds. The recording goes straight into its
+// file rather than through a temporary one, so that whatever happens what was recorded stays.
 void Recorder::CreateFile() {
     const size_t pool = std::max<size_t>(2 * size_t(buffers_), size_t(PoolSeconds) * RingBuffersPerSecond());
     std::unique_ptr<FileStream> file = FileStream::Open(Target, OpenMode::Create);
@@ -330,7 +330,8 @@ void Recorder::CreateFile() {
     if (!file)
         ShowError(IsRegularFile(Target) || !std::filesystem::exists(Target) ? CreateFailureText(Target, error)
                                                                             : OpenFailureText(Target));
-    else if (!(writer_ = RecordWriter::Create(std::move(file), uint32_t(BufferSamples) * 4, pool)))
+    else if (!(writer_ = RecordWriter::Create(std::move(file), uint32_t(BufferSamples) * 4, pool,
+                                              uint64_t(PatchSeconds) * Prog.SampleRate * 4)))
         ShowError("Failed to write to " + Target);
     if (!writer_) StopRequest = true;
 }

@@ -88,7 +88,8 @@ public:
 
     int RecordState = RecordIdle;
     int32_t BufferSamples = 0;
-    static constexpr int PoolSeconds = 30; // the sound the writer keeps while the disk is slow
+    static constexpr int PoolSeconds = 30;  // the sound the writer keeps while the disk is slow
+    static constexpr int PatchSeconds = 10; // how often the header is brought up to date while recording
     int32_t BuffersDone = 0;
     int32_t RecordStart = 0;
     int32_t PausedCount = 0;

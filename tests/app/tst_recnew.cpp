@@ -168,6 +168,29 @@ private slots:
         QVERIFY(!dlg.isVisible());
     }
 
+    // "minutes:" with 1: exactly a minute of buffers, and the message says so.
+    void aTimeLimitStopsByItself() {
+        ScriptedServices ui;
+        TempDir dir;
+        const Samples source = test::Ramp(44100 * 70);
+        test::WriteWav(dir / "in.wav", source);
+        FileDevice card("", dir / "in.wav", true);
+        std::vector<int32_t> markers;
+        const std::string out = dir / "out.wav";
+        TRecording dlg(out, markers, nullptr, card);
+        dlg.show();
+        dlg.minlimit->setValue(1);
+        dlg.startbtn->click();
+        dlg.startbtn->click();
+        const int32_t start = dlg.Engine().RecordStart;
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg.Engine().InputRunning, 20000);
+        QCOMPARE(ui.LastMessage(), std::string("Recording stopped automatically after 1:00"));
+        QCOMPARE(dlg.cancelbtn->text(), QString("Close"));
+        const Samples got = test::ReadWavSamples(out);
+        QCOMPARE(got.size(), size_t(2 * 60 * 44100));
+        QVERIFY(std::equal(got.begin(), got.end(), source.begin() + 2 * 4410 * start));
+    }
+
     // Closing the window while recording ends it as Stop would.
     void closingTheWindowFinishesTheFile() {
         ScriptedServices ui;

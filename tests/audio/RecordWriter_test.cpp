@@ -23,12 +23,17 @@ public:
         std::condition_variable Wake;
         bool Released = true;
         uint64_t Room = UINT64_MAX;
-        std::vector<uint8_t> Bytes; // what the disk held when the stream closed
+        std::vector<uint8_t> Bytes;        // what the disk held when the stream closed
+        std::vector<uint32_t> DataLengths; // written at byte 40, in order
     };
     explicit SlowDisk(Shared& shared) : shared_(shared) {}
     ~SlowDisk() override { shared_.Bytes = MemoryStream::Bytes(); }
 
     size_t Write(const void* buf, size_t n) override {
+        if (Tell() == 40 && n == 4) {
+            const auto* b = static_cast<const uint8_t*>(buf);
+            shared_.DataLengths.push_back(b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24);
+        }
         if (Tell() >= 44) {
             std::unique_lock lock(shared_.Mutex);
             shared_.Wake.wait_for(lock, std::chrono::seconds(20), [&] { return shared_.Released; });
@@ -41,6 +46,8 @@ public:
 private:
     Shared& shared_;
 };
+
+constexpr uint64_t Never = UINT64_MAX; // no header patches along the way
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24;
@@ -57,7 +64,7 @@ TEST(RecordWriter, AStalledDiskHoldsUpNoBufferAndLosesNone) {
     SlowDisk::Shared disk;
     disk.Released = false;
     constexpr uint32_t bytes = 400;
-    auto writer = RecordWriter::Create(std::make_unique<SlowDisk>(disk), bytes, 64);
+    auto writer = RecordWriter::Create(std::make_unique<SlowDisk>(disk), bytes, 64, Never);
     ASSERT_TRUE(writer);
     std::vector<uint8_t> expected;
     for (int i = 0; i < 60; ++i) { // all handed over while the disk takes nothing
@@ -87,7 +94,7 @@ TEST(RecordWriter, AStalledDiskHoldsUpNoBufferAndLosesNone) {
 TEST(RecordWriter, AShortWriteKeepsTheWholeSamplesTheDiskTook) {
     SlowDisk::Shared disk;
     disk.Room = 2 * 400 + 2;
-    auto writer = RecordWriter::Create(std::make_unique<SlowDisk>(disk), 400, 8);
+    auto writer = RecordWriter::Create(std::make_unique<SlowDisk>(disk), 400, 8, Never);
     ASSERT_TRUE(writer);
     std::vector<uint8_t> expected;
     for (int i = 0; i < 5; ++i) {
@@ -104,11 +111,27 @@ TEST(RecordWriter, AShortWriteKeepsTheWholeSamplesTheDiskTook) {
     EXPECT_EQ(Le32(disk.Bytes, 40), 800u);
 }
 
+// A file cut off before Finish still has a header that holds nearly all it has.
+TEST(RecordWriter, TheHeaderIsKeptUpToDateAlongTheWay) {
+    SlowDisk::Shared disk;
+    auto writer = RecordWriter::Create(std::make_unique<SlowDisk>(disk), 400, 8, 1000);
+    ASSERT_TRUE(writer);
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<uint8_t> block = Block(i, 400);
+        writer->Write(block.data(), 400);
+        expected.insert(expected.end(), block.begin(), block.end());
+    }
+    ASSERT_TRUE(writer->Finish());
+    EXPECT_EQ(disk.DataLengths, (std::vector<uint32_t>{1200, 2400, 3600, 4000}));
+    EXPECT_EQ(std::vector<uint8_t>(disk.Bytes.begin() + 44, disk.Bytes.end()), expected);
+}
+
 TEST(RecordWriter, NoFileNoWriter) {
-    EXPECT_FALSE(RecordWriter::Create(nullptr, 400, 8));
+    EXPECT_FALSE(RecordWriter::Create(nullptr, 400, 8, Never));
     SlowDisk::Shared disk;
     disk.Room = 0;
-    auto writer = RecordWriter::Create(std::make_unique<SlowDisk>(disk), 400, 8);
+    auto writer = RecordWriter::Create(std::make_unique<SlowDisk>(disk), 400, 8, Never);
     ASSERT_TRUE(writer);
     ASSERT_TRUE(writer->Finish()); // a recording of nothing is a valid file
     EXPECT_EQ(disk.Bytes.size(), 44u);
