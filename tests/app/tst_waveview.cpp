@@ -1,6 +1,9 @@
 // The waveform widget on the offscreen platform: mouse selection and markers,
 // the painted selection band, the bars beside the lanes, the Goto Time dialog,
-// strokes of Redraw Wave Mode and dragging the overlay block.
+// strokes of Redraw Wave Mode, dragging the overlay block and the repaint
+// with peaks once the peak summary is built.
+#include <atomic>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +24,7 @@
 #include "core/dialogs/Gotime.h"
 #include "core/dialogs/Widgets.h"
 #include "shell/Display.h"
+#include "support/GatedStream.h"
 #include "support/WavFixture.h"
 
 using namespace vornel;
@@ -295,6 +299,31 @@ private slots:
         QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
         view->repaint();
         QCOMPARE(view->grab().toImage().pixelColor(5, 5), ToQColor(Config.colours[ColMainBack]));
+    }
+
+    // The window stands in with the sampled picture while the summary is built
+    // and repaints on its own once the build has reached the page.
+    void theSummaryFinishingRepaintsThePageWithItsPeaks() {
+        constexpr int Samples = 400'000, Click = 123'457;
+        test::WriteWav(dir / "click.wav",
+                       test::MakeSamples(
+                           Samples, [](int i) { return i == Click ? 20000 : 0; }, [](int) { return 0; }));
+        auto form = OpenForm();
+        QVERIFY(form);
+        QVERIFY(form->OpenWaveFile(dir / "click.wav"));
+        WaveFile& w = *form->CurrentWave;
+        std::atomic<int> allowed = 0;
+        w.Summary = std::make_unique<PeakSummary>(w.DataOffset, w.NumSamples);
+        w.Summary->Start(std::make_unique<test::GatedStream>(w.OpenStream(), allowed), form->PeaksProgressed);
+        WaveView* view = View(*form);
+        view->repaint();
+        QVERIFY(!PeaksShown(w));
+        allowed = 1000;
+        QTRY_VERIFY(PeaksShown(w)); // told, handed to the window's thread, repainted
+        const QImage image = view->grab().toImage();
+        const int x = SampleToX(w, Click), foot = form->DisplayTop() + form->DisplayHeight() / 2 - 2;
+        QCOMPARE(image.pixelColor(x - view->x(), foot - view->y()), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(x + 5 - view->x(), foot - view->y()), QColor(Qt::white));
     }
 
     // At 63 samples per column each column dragged moves the block by 63
