@@ -3,7 +3,8 @@
 # build jobs the machine's cores and memory allow.
 
 VORNEL_PACKAGES=(cmake ninja-build g++ clang pkg-config qt6-base-dev libgl-dev portaudio19-dev
-                 libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core)
+                 libgtest-dev libgmock-dev libbenchmark-dev fonts-liberation fonts-dejavu-core
+                 cuetools shntool cdrdao)
 
 # One `apt-get update` and one `apt-get install` of whatever is missing; nothing when all is there.
 install_missing_packages() {

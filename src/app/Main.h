@@ -103,6 +103,7 @@ public:
     void ShowRecordingDialog(const std::string& path, std::vector<int32_t>& markers) override;
 
     // Cue and marker hooks (MainCues.cpp): the cue dialogs.
+    ExistingCue AskExistingCueFile(const std::string& path) override;
     std::optional<AddCueChoice> AskAddCue(int32_t margin) override;
     std::optional<GotoCueChoice> AskGotoCue(const std::vector<std::string>& lines) override;
 

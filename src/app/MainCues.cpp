@@ -1,7 +1,8 @@
 // The main window's side of the cue points and markers: the Add Cue Point
-// and Go To Cue Point dialogs.
+// and Go To Cue Point dialogs and the Existing Cue File question.
 #include "Main.h"
 #include "cues/dialogs/Cuedlg.h"
+#include "cues/dialogs/Existcue.h"
 #include "cues/dialogs/Gocue.h"
 
 #include <QCheckBox>
@@ -13,6 +14,18 @@ std::optional<Editor::AddCueChoice> TMainForm::AskAddCue(int32_t margin) {
     TAddCueDlg dialog(margin, this);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return AddCueChoice{dialog.Kind(), dialog.Margin(), dialog.setstartmk->isChecked()};
+}
+
+Editor::ExistingCue TMainForm::AskExistingCueFile(const std::string& path) {
+    TExistCueDlg dialog(path, this);
+    switch (dialog.exec()) {
+    case TExistCueDlg::Appended:
+        return ExistingCue::Append;
+    case TExistCueDlg::Overwritten:
+        return ExistingCue::Overwrite;
+    default:
+        return ExistingCue::Cancel;
+    }
 }
 
 std::optional<Editor::GotoCueChoice> TMainForm::AskGotoCue(const std::vector<std::string>& lines) {

@@ -449,6 +449,11 @@ public:
     void LoadMarkersfromFile1Click();
     void GotoMarker(); // shows marker CurrentMarker, or beeps when there is none
 
+    // ---- Cue sheets and track splitting (TrackCommands.cpp) ----
+    void CreateDAOCueSheet1Click();
+    void ReadDAOCueSheet1Click();
+    void SplitTracks1Click();
+
     // Cue dialog hooks: "Add Cue Point" (the kind, the margin typed in
     // `safety` and "Set Start Mark"; none on Cancel) and "Go To Cue Point"
     // (the line chosen from `cuelist` and "Set Start Mark"; none on Cancel).
@@ -461,6 +466,9 @@ public:
         size_t Line = 0;
         bool SetStartMark = true;
     };
+    // "Existing Cue File": the sheet chosen exists; Append, Overwrite or Cancel.
+    enum class ExistingCue { Append, Overwrite, Cancel };
+    virtual ExistingCue AskExistingCueFile(const std::string& path) { return ExistingCue::Cancel; }
     virtual std::optional<AddCueChoice> AskAddCue(int32_t margin) { return std::nullopt; }
     virtual std::optional<GotoCueChoice> AskGotoCue(const std::vector<std::string>& lines) {
         return std::nullopt;
@@ -477,8 +485,8 @@ public:
     virtual void RecentFilesChanged() {}
     // Loaders for the files named on the command line beside their WAV file.
     virtual void LoadMarkerFile(const std::string& path); // MarkerCommands.cpp
-    virtual void ReadCueSheet(const std::string& path) {}
-    virtual void LoadClickFile(const std::string& path); // DeclickCommands.cpp
+    virtual void ReadCueSheet(const std::string& path);   // TrackCommands.cpp
+    virtual void LoadClickFile(const std::string& path);  // DeclickCommands.cpp
     // "Confirm Truncation": true when the user chose "Remove Them".
     virtual bool ConfirmTruncation(uint32_t count, const std::vector<uint8_t>& firstBytes) { return false; }
 };

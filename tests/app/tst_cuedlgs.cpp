@@ -1,8 +1,10 @@
-// The cue dialogs: captions, control names, defaults and what they answer,
-// and the main window's Add Cue Point run through its own dialog.
+// The cue dialogs and the Existing Cue File question: captions, control
+// names, defaults and what they answer, and the main window's Add Cue Point
+// run through its own dialog.
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 
 #include "app/Main.h"
 #include "cues/dialogs/Cuedlg.h"
+#include "cues/dialogs/Existcue.h"
 #include "cues/dialogs/Gocue.h"
 #include "support/WavFixture.h"
 
@@ -53,6 +56,23 @@ private slots:
         dlg.show();
         emit dlg.cuelist->itemDoubleClicked(dlg.cuelist->item(1)); // a double click acts as OK
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    }
+
+    void existingCueFileAnswersWithItsButtons() {
+        const std::pair<const char*, int> cases[] = {{"AppendBtn", TExistCueDlg::Appended},
+                                                     {"OverwriteBtn", TExistCueDlg::Overwritten},
+                                                     {"CancelBtn", TExistCueDlg::Cancelled}};
+        for (const auto& [button, result] : cases) {
+            TExistCueDlg dlg("/rec/side a.cue");
+            QCOMPARE(dlg.windowTitle(), QString("Existing Cue File"));
+            QCOMPARE(dlg.filename->text(), QString("/rec/side a.cue already exists"));
+            QCOMPARE(dlg.AppendBtn->text(), QString("Append"));
+            QCOMPARE(dlg.OverwriteBtn->text(), QString("Overwrite"));
+            QCOMPARE(dlg.CancelBtn->text(), QString("Cancel"));
+            QTimer::singleShot(0, &dlg,
+                               [&dlg, name = button] { dlg.findChild<QPushButton*>(name)->click(); });
+            QCOMPARE(dlg.exec(), result);
+        }
     }
 
     void theMainWindowAddsACueThroughItsDialog() {

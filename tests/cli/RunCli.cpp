@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <signal.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -74,13 +73,6 @@ CliResult CliProcess::Wait() {
 
 CliResult RunCli(const std::vector<std::string>& args, int64_t fileBytes) {
     return CliProcess(args, fileBytes).Wait();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 } // namespace vornel::test

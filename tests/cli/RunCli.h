@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Tool.h"
 #include "support/WavFixture.h"
 
 namespace vornel::test {
@@ -33,8 +34,5 @@ private:
     TempDir dir_; // holds what it prints to stdout and stderr
     std::string outPath_ = dir_ / "out", errPath_ = dir_ / "err";
 };
-
-// The lines of a text, without their newlines.
-std::vector<std::string> Lines(const std::string& text);
 
 } // namespace vornel::test
