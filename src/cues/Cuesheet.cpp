@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Services.h"
 #include "core/Stream.h"
@@ -113,18 +114,6 @@ std::optional<std::string> SheetBefore(const std::string& sheet) {
     return text;
 }
 
-// Writes the whole text as the sheet. A failed write leaves no half-written sheet.
-bool WriteSheetText(const std::string& sheet, const std::string& text) {
-    auto file = FileStream::Open(sheet, OpenMode::Create);
-    const bool done = file && file->Write(text.data(), text.size()) == text.size();
-    if (!done && file) {
-        file.reset();
-        std::remove(sheet.c_str());
-    }
-    if (!done) ShowMessageText("Failed to write to " + sheet, MsgKind::Error);
-    return done;
-}
-
 // The FILE statement's name: quoted up to the closing quote, else up to the next blank.
 std::string FileStatementName(const std::string& line, size_t i) {
     i = SkipBlanks(line, i);
@@ -206,14 +195,15 @@ std::optional<std::vector<SheetTrack>> WriteCueSheet(const std::string& sheet, c
     if (append) {
         std::optional<std::string> text = SheetBefore(sheet);
         if (!text) {
-            ShowMessageText("Failed to open file " + sheet, MsgKind::Error);
+            ShowMessageText(OpenFailureText(sheet), MsgKind::Error);
             return std::nullopt;
         }
         before = std::move(*text);
     }
     const std::string full = fs::absolute(wavPath).lexically_normal().string();
     SheetText text = CueSheetText(full, cues, append ? FindLastTrackNumber(sheet) + 1 : 1, append);
-    if (!WriteSheetText(sheet, before + text.Text)) return std::nullopt;
+    before += text.Text;
+    if (!WriteWholeFile(sheet, before.data(), before.size())) return std::nullopt;
     return std::move(text.Tracks);
 }
 
@@ -270,7 +260,7 @@ bool ReadCueSheetFile(const std::string& path, WaveFile& wave) {
         return true;
     };
     if (!ForEachLine(path, take)) {
-        ShowMessageText("Failed to open file " + path, MsgKind::Error);
+        ShowMessageText(OpenFailureText(path), MsgKind::Error);
         return false;
     }
     return !stopped;

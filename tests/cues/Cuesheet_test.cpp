@@ -150,7 +150,18 @@ TEST_F(CuesheetTest, AppendingNumbersOnFromTheLastTrack) {
 TEST_F(CuesheetTest, WritingFailuresAreReportedAndChangeNothing) {
     Open(441000);
     EXPECT_FALSE(WriteCueSheet(dir / "none/disc.cue", wave->FileName, {}, false));
-    EXPECT_EQ(ui.LastMessage(), "Failed to write to " + (dir / "none/disc.cue"));
+    EXPECT_EQ(ui.LastMessage(), "Folder " + (dir / "none") + " does not exist");
+    // A disk that fills up while a section is appended leaves the sheet as it was.
+    const std::string sheet = dir / "disc.cue";
+    ASSERT_TRUE(WriteCueSheet(sheet, wave->FileName, {{588, true, false}}, false));
+    const std::vector<uint8_t> before = test::ReadFile(sheet);
+    {
+        const test::FailingWrites full(static_cast<int64_t>(before.size()) + 20);
+        EXPECT_FALSE(WriteCueSheet(sheet, wave->FileName, {{1176, true, false}}, true));
+    }
+    EXPECT_EQ(ui.LastMessage(), "Failed to write to " + sheet);
+    EXPECT_EQ(test::ReadFile(sheet), before);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"disc.cue", "side.wav"}));
     EXPECT_FALSE(WriteCueSheet(dir / "missing.cue", wave->FileName, {}, true));
     EXPECT_EQ(ui.LastMessage(), "Failed to open file " + (dir / "missing.cue"));
     const std::vector<uint8_t> wav = test::ReadFile(wave->FileName);

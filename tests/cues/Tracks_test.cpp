@@ -2,6 +2,7 @@
 // the padding of the last track and the overwrite question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "core/Globals.h"
@@ -101,11 +102,23 @@ TEST_F(TracksTest, ExistingTrackFilesAreAskedAbout) {
 
 TEST_F(TracksTest, AFailedTrackEndsTheSplitAndTheRecordingIsNeverATrack) {
     Open(3000);
-    wave.Cues = {{1176, true, false}};
-    EXPECT_FALSE(Split()); // no folder "out"
-    EXPECT_EQ(ui.LastMessage(), "Failed to write to " + Track(1));
-    EXPECT_FALSE(std::filesystem::exists(Track(2)));
-
+    std::filesystem::create_directory(dir / "out");
+    wave.Cues = {{1176, true, false}, {2352, true, false}};
+    const std::vector<uint8_t> old = {1, 2, 3};
+    test::WriteFile(Track(2), old);
+    ui.Answers = {Answer::Yes};
+    {
+        const test::FailingWrites full(44 + 4 * 1176 + 100); // the disk fills up inside track 2
+        EXPECT_FALSE(Split());
+    }
+    EXPECT_EQ(ui.LastMessage(), "Failed to write to " + Track(2));
+    EXPECT_EQ(test::ReadWavSamples(Track(1)), Part(signal, 0, 1176));
+    EXPECT_EQ(test::ReadFile(Track(2)), old); // replaced only by a complete track
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir / "out"))
+        left.push_back(e.path().filename());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"take01.wav", "take02.wav"})); // no part-written file stays
     // A base name that makes the recording's own name: asked about, and refused even on Yes.
     std::filesystem::rename(dir / "side.wav", dir / "x01.wav");
     ASSERT_TRUE(wave.Open(dir / "x01.wav", false, 0));
