@@ -11,6 +11,7 @@ Options::Options(const Args& args, const std::vector<Flag>& flags) {
         const std::string& arg = args[i];
         if (flagsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
             positional_.push_back(arg);
+            ordered_.emplace_back("", arg);
             continue;
         }
         if (arg == "--") {
@@ -31,6 +32,7 @@ Options::Options(const Args& args, const std::vector<Flag>& flags) {
         } else {
             throw UsageError(name + " needs a value");
         }
+        ordered_.emplace_back(name, values_[name]);
     }
 }
 
@@ -44,6 +46,13 @@ std::optional<std::string> Options::Value(const std::string& flag) const {
     auto it = values_.find(flag);
     if (it == values_.end()) return std::nullopt;
     return it->second;
+}
+
+std::vector<std::string> Options::Values(const std::string& flag) const {
+    std::vector<std::string> values;
+    for (const auto& [name, value] : ordered_)
+        if (name == flag) values.push_back(value);
+    return values;
 }
 
 int64_t Options::Int(const std::string& flag, int64_t fallback, int64_t min, int64_t max) const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vornel::cli {
@@ -44,13 +45,19 @@ public:
     void Expect(const std::vector<std::string>& names) const;
 
     bool Has(const std::string& flag) const { return values_.count(flag) != 0; }
-    std::optional<std::string> Value(const std::string& flag) const;
+    std::optional<std::string> Value(const std::string& flag) const; // the last value given
+    // Every value given to a repeatable flag, in order.
+    std::vector<std::string> Values(const std::string& flag) const;
+    // The flags (with their values) and positional arguments (with an empty
+    // flag name) in the order given.
+    const std::vector<std::pair<std::string, std::string>>& Ordered() const { return ordered_; }
     // The flag's value as a whole number in [min, max], or fallback when the flag is absent.
     int64_t Int(const std::string& flag, int64_t fallback, int64_t min, int64_t max) const;
 
 private:
     std::vector<std::string> positional_;
     std::map<std::string, std::string> values_;
+    std::vector<std::pair<std::string, std::string>> ordered_;
 };
 
 // Text as a whole number in [min, max]; `what` names it in the error.

@@ -133,7 +133,10 @@ bool Editor::ButtonEnabled(size_t index) const {
     const ButtonEntry& button = ButtonTable()[index];
     if (button.Macro) return button.Run != nullptr && MacroButtonsEnabled[button.Macro - 1];
     const std::optional<size_t> command = ButtonCommand(index);
-    return command && ItemEnabled(*command);
+    if (!command) return false;
+    if (button.Enabled == When::Untouched) return ItemEnabled(*command);
+    return MenuTable()[*command].Run != nullptr && index < OwnButtonsEnabled.size() &&
+           OwnButtonsEnabled[index];
 }
 
 bool Editor::Checked(const std::string& name) const {
@@ -157,6 +160,8 @@ void Editor::RunButton(size_t index) {
     const ButtonEntry& button = ButtonTable()[index];
     if (button.Macro)
         (this->*button.Run)();
+    else if (button.Enabled != When::Untouched)
+        (this->*MenuTable()[*ButtonCommand(index)].Run)();
     else
         RunCommand(*ButtonCommand(index));
 }
@@ -175,6 +180,10 @@ void Editor::UpdateCommandState() {
         Items[i].Enabled = (holds || entry.Enabled == When::Save) && entry.Run != nullptr;
     }
     for (int n = 1; n <= 12; ++n) MacroButtonsEnabled[n - 1] = Holds(When::Macro, flags, n);
+    const auto buttons = ButtonTable();
+    OwnButtonsEnabled.assign(buttons.size(), false);
+    for (size_t b = 0; b < buttons.size(); ++b)
+        if (buttons[b].Enabled != When::Untouched) OwnButtonsEnabled[b] = Holds(buttons[b].Enabled, flags);
     CommandStateChanged();
 }
 

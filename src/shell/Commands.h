@@ -69,6 +69,9 @@ struct ButtonEntry {
     const char* Picture; // picture id; for a macro button its caption ("F1")
     int Macro;           // 1 .. 12 for a macro button, else 0
     Handler Run;         // macro buttons only; the others run their command
+    // A rule of its own (Untouched: it follows its command); such a button
+    // runs its command's handler whenever the rule holds.
+    When Enabled = When::Untouched;
 };
 
 // The ten top-level menu captions, in order.

@@ -93,6 +93,7 @@ public:
     // ---- Menu entries and buttons (Commands.h, CommandState.cpp) ----
     std::vector<ItemState> Items;               // one per entry of MenuTable(), in table order
     std::array<bool, 12> MacroButtonsEnabled{}; // MacroButton1 .. MacroButton12
+    std::vector<bool> OwnButtonsEnabled;        // buttons with a rule of their own, by table index
 
     std::optional<size_t> ItemIndex(const std::string& name) const;
     bool ItemEnabled(size_t index) const;

@@ -161,7 +161,10 @@ void Editor::SetPlayingState(bool done) {
         else if (table[i].Enabled == When::Untouched)
             Items[i].Enabled = table[i].Run != nullptr;
     }
-    if (!done) MacroButtonsEnabled.fill(false);
+    if (!done) {
+        MacroButtonsEnabled.fill(false);
+        OwnButtonsEnabled.assign(OwnButtonsEnabled.size(), false);
+    }
     ShowPauseButton(!done);
     if (done)
         UpdateCommandState();

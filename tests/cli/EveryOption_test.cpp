@@ -110,6 +110,8 @@ protected:
                  MakeSamples(
                      20000, [](int i) { return i == 5000 ? 20000 : std::lround(3000 * std::sin(i * 0.06)); },
                      [](int i) { return std::lround(3000 * std::sin(i * 0.05)); }));
+        const std::string macros = "[Macros]\nmacro1.1=View | Zoom In\n"; // for run --macro
+        WriteFile(dir / "VORNEL.DAT", std::vector<uint8_t>(macros.begin(), macros.end()));
         if (const char* audio = std::getenv("VORNEL_AUDIO")) audioBefore = audio;
         // Device 0 is then a WAV file either way, so --device N plays and records on any machine.
         ::setenv("VORNEL_AUDIO", ("file:" + dir / "device.wav" + ";in=" + in + ";fast").c_str(), 1);
@@ -126,6 +128,7 @@ protected:
     std::string ValueFor(const std::string& placeholder, const std::string& option, const std::string& help) {
         if (placeholder == "N") {
             if (option == "--seconds") return "2"; // not the default three minutes
+            if (option == "--macro") return "1";   // the macro SetUp stores
             const size_t at = help.find("default ");
             const std::string after = at == std::string::npos ? "" : help.substr(at + 8);
             const size_t digits = after.find_first_not_of("0123456789");
@@ -145,6 +148,9 @@ protected:
             {"F", "3.5"},
             {"L0,...,L9", "0,1,2,3,4,5,6,-1,-2,-3"},
             {"PRESET", "Bass Boost"},
+            {"STEP...", "View | Zoom In"},
+            {"A:B", "0:100"},
+            {"KEY=VALUE", "timelimit=0:00.100"},
         };
         auto found = values.find(placeholder);
         if (found == values.end()) ADD_FAILURE() << option << ": no test value for " << placeholder;

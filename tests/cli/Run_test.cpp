@@ -1,0 +1,173 @@
+// vornel-cli run: menu commands as macro steps on generated recordings, each
+// result compared with the same commands run in an editor; the list of
+// commands, disabled and unknown steps, dialog answers, questions and --macro.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "cli/RunCli.h"
+#include "core/Globals.h"
+#include "core/Settings.h"
+#include "shell/Commands.h"
+#include "shell/Editor.h"
+#include "support/ScriptedServices.h"
+#include "support/SettingsFolder.h"
+#include "support/WavFixture.h"
+
+namespace vornel::test {
+namespace {
+
+// Two quiet tones with one-sample clicks: left up at 10000, right down at 30000.
+Samples Recording() {
+    return MakeSamples(
+        40000, [](int i) { return i == 10000 ? 20000 : std::lround(3000 * std::sin(i * 0.0627)); },
+        [](int i) { return i == 30000 ? -20000 : std::lround(3000 * std::sin(i * 0.047)); });
+}
+
+// An editor answering the dialogs the way the batch runs below are told to.
+class AnsweringEditor : public Editor {
+public:
+    bool ShowFindResult(int32_t) override { return true; } // "Remove"
+};
+
+class CliRun : public ::testing::Test {
+protected:
+    void SetUp() override { WriteWav(in, Recording()); }
+    void TearDown() override {
+        Prog = ProgramState();
+        Config = Settings();
+    }
+    // The file the editor leaves after running the commands on a copy of in.wav and saving.
+    Samples InEditor(int32_t a, int32_t z, const std::vector<std::string>& paths,
+                     const char* preset = nullptr) {
+        std::filesystem::copy_file(in, dir / "editor.wav", std::filesystem::copy_options::overwrite_existing);
+        ScriptedServices ui;
+        AnsweringEditor editor;
+        editor.ReadClickPresets();
+        if (preset) ApplyClickPreset(*GetClickPreset(editor.ClickPresets, preset), editor);
+        EXPECT_TRUE(editor.OpenWaveFile(dir / "editor.wav"));
+        editor.CurrentWave->SelStart = a;
+        editor.CurrentWave->SelEnd = z;
+        for (const std::string& path : paths) {
+            editor.UpdateCommandState();
+            editor.RunCommand(*FindMenuCommand(path));
+        }
+        EXPECT_TRUE(editor.CurrentWave->Save());
+        editor.CurrentWave.reset();
+        return ReadWavSamples(dir / "editor.wav");
+    }
+
+    SettingsFolder dir;
+    std::string in = dir / "in.wav";
+    std::string out = dir / "out.wav";
+};
+
+TEST_F(CliRun, BlockCopyEffectAndDeclickEqualTheEditors) {
+    struct Case {
+        std::vector<std::string> Steps;
+        int32_t A, Z;
+        const char* Preset;
+    };
+    const Case cases[] = {
+        {{"Blocks | Smooth Edges After Copying", "Blocks | Copy Preceding Block (Left)"},
+         1000,
+         1099,
+         nullptr},
+        {{"Blocks | Copy Left to Right"}, 5000, 5199, nullptr},
+        {{"Other Effects | Normalise (With Undo)"}, 2000, 20000, nullptr},
+        {{"Declicking | Find All Clicks"}, 0, 39999, "Subtle Ticks (2)"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"run", in, "--select",
+                                         std::to_string(c.A) + ":" + std::to_string(c.Z)};
+        if (c.Preset) args.insert(args.end(), {"--preset", c.Preset, "--answer", "remove=1"});
+        args.insert(args.end(), c.Steps.begin(), c.Steps.end());
+        args.insert(args.end(), {"-o", out});
+        const CliResult r = RunCli(args);
+        ASSERT_EQ(r.Code, 0) << c.Steps.back() << "\n" << r.Err;
+        const Samples expected = InEditor(c.A, c.Z, c.Steps, c.Preset);
+        EXPECT_EQ(ReadWavSamples(out), expected) << c.Steps.back();
+        EXPECT_NE(expected, Recording()) << c.Steps.back() << " changed nothing";
+        EXPECT_EQ(ReadWavSamples(in), Recording()) << "FILE is left untouched";
+    }
+    // The declick equals vornel-cli declick with the same preset.
+    ASSERT_EQ(RunCli({"declick", in, "--preset", "Subtle Ticks (2)", "-o", dir / "declicked.wav"}).Code, 0);
+    EXPECT_EQ(ReadWavSamples(dir / "declicked.wav"), ReadWavSamples(out));
+}
+
+TEST_F(CliRun, EachStepPrintsTheSelectionAndStatusAndDisabledOrUnknownStepsAreSkipped) {
+    const CliResult r =
+        RunCli({"run", in, "--select", "100:199", "Declicking | Remove All Clicks", "Nowhere | Nothing",
+                "[Refresh Display]", "Position | Remember Selection", "View | Select Entire File"});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const std::vector<std::string> lines = Lines(r.Out);
+    ASSERT_EQ(lines.size(), 5u) << r.Out;
+    const std::string tail = "      Playback: Stereo\"";
+    EXPECT_EQ(lines[0],
+              "step 1: Declicking | Remove All Clicks -> selection 100:199; \"File Length: 39999      "
+              "Display: 0 -> 39999      Selection: 100 -> 199" +
+                  tail);
+    EXPECT_EQ(
+        lines[4].rfind("step 5: View | Select Entire File -> selection 0:39999; \"File Length: 39999", 0), 0u)
+        << lines[4];
+    EXPECT_NE(r.Err.find("step 1: \"Declicking | Remove All Clicks\" is disabled now; skipped"),
+              std::string::npos);
+    EXPECT_NE(r.Err.find("step 2: no menu command is named \"Nowhere | Nothing\"; skipped"),
+              std::string::npos);
+    EXPECT_EQ(r.Err.find("not saved"), std::string::npos) << "no edits: nothing to warn about";
+}
+
+TEST_F(CliRun, DialogsTakeTheirAnswersAndQuestionsNeedYes) {
+    // Compatible Block Parameters from the answers: with both Edit items off the first
+    // candidate matches, a tenth of the block away on the side the answer chose.
+    CliResult r = RunCli({"run", in, "--select", "20000:20099", "--answer", "timelimit=0:00.500", "--answer",
+                          "forwards=1", "Edit | Edit Left", "Edit | Edit Right",
+                          "Blocks | Set Compatible Block Params...", "Blocks | Find Compatible Block"});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(Lines(r.Out).at(3).find("\"Compatible Block Found at +00:00.002"), std::string::npos) << r.Out;
+
+    // A dialog that needs an answer it was not given ends the run.
+    r = RunCli({"run", in, "Position | Goto Position...", "View | Zoom In"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Err.find("it needs --answer time="), std::string::npos) << r.Err;
+    EXPECT_EQ(Lines(r.Out).size(), 1u);
+    r = RunCli({"run", in, "--answer", "time=0:00.500", "Position | Goto Position..."});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(r.Out.find("-> selection 22050:-1;"), std::string::npos) << r.Out;
+
+    // A direct overwrite asks first: refused without --yes, FILE as it was.
+    r = RunCli({"run", in, "--select", "0:39999", "--preset", "Subtle Ticks (2)",
+                "Declicking | Find and Remove All Clicks"});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_NE(r.Err.find("question: NOTE CAREFULLY"), std::string::npos) << r.Err;
+    EXPECT_EQ(ReadWavSamples(in), Recording());
+    r = RunCli({"run", in, "--select", "0:39999", "--preset", "Subtle Ticks (2)",
+                "Declicking | Find and Remove All Clicks", "--yes"});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(ReadWavSamples(in), Recording());
+}
+
+TEST_F(CliRun, MacrosFromTheSettingsAndTheCommandList) {
+    {
+        const std::string text = "[Macros]\nmacro3.nm=Copy\nmacro3.1=Blocks | Smooth Edges After Copying\n"
+                                 "macro3.2=Blocks | Copy Right to Left\n";
+        WriteFile(dir / "VORNEL.DAT", std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    CliResult r = RunCli({"run", in, "--select", "100:300", "--macro", "3", "--save"});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(Lines(r.Out).size(), 2u);
+    const Samples now = ReadWavSamples(in);
+    for (int i = 100; i <= 300; ++i) EXPECT_EQ(now[2 * i], now[2 * i + 1]) << i;
+    EXPECT_EQ(now[2 * 301], now[2 * 300 + 1]); // the sample after takes the last value copied
+    EXPECT_EQ(RunCli({"run", in, "--macro", "4"}).Code, 2);
+
+    r = RunCli({"run", "--list"});
+    ASSERT_EQ(r.Code, 0);
+    std::vector<std::string> paths;
+    ForEachMenuCommand([&](const std::string& path, size_t) { paths.push_back(path); });
+    EXPECT_EQ(Lines(r.Out), paths);
+}
+
+} // namespace
+} // namespace vornel::test
