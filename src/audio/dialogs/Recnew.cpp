@@ -34,6 +34,16 @@ QLabel* Lamp(QWidget* parent, const QString& name, const char* colour) {
     return lamp;
 }
 
+// The dim place beneath a lamp, so an unlit meter still shows where it is.
+void PlaceLamp(QGridLayout* grid, QLabel* lamp, int row, int column) {
+    auto* place = new QLabel(lamp->parentWidget());
+    place->setFixedSize(lamp->size());
+    place->setStyleSheet("background-color: #d8d8d8; border: 1px solid #b0b0b0;");
+    grid->addWidget(place, row, column);
+    grid->addWidget(lamp, row, column);
+    lamp->raise();
+}
+
 } // namespace
 
 TRecording::TRecording(const std::string& file, std::vector<int32_t>& markers, QWidget* parent,
@@ -79,18 +89,18 @@ TRecording::TRecording(const std::string& file, std::vector<int32_t>& markers, Q
         const char* colour = i == MeterSegments - 1 ? "yellow" : "lime";
         lmeter[i] = Lamp(this, QString("lmeter%1").arg(i + 1), colour);
         rmeter[i] = Lamp(this, QString("rmeter%1").arg(i + 1), colour);
-        meters->addWidget(lmeter[i], 0, i + 1);
+        PlaceLamp(meters, lmeter[i], 0, i + 1);
         auto* caption = new QLabel(MeterCaptions[i], this);
         caption->setAlignment(Qt::AlignCenter);
         meters->addWidget(caption, 1, i + 1);
-        meters->addWidget(rmeter[i], 2, i + 1);
+        PlaceLamp(meters, rmeter[i], 2, i + 1);
     }
     meters->addWidget(new QLabel("L", this), 0, 0);
     meters->addWidget(new QLabel("R", this), 2, 0);
     lclip = Lamp(this, "lclip", "red");
     rclip = Lamp(this, "rclip", "red");
-    meters->addWidget(lclip, 0, MeterSegments + 1);
-    meters->addWidget(rclip, 2, MeterSegments + 1);
+    PlaceLamp(meters, lclip, 0, MeterSegments + 1);
+    PlaceLamp(meters, rclip, 2, MeterSegments + 1);
     reset = Named(new QPushButton("PEAK", this), "reset");
     reset->setToolTip("Reset the clip lamps and peak levels");
     peakllab = Named(new QLabel(this), "peakllab");
