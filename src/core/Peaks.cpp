@@ -32,10 +32,11 @@ Lanes Max(Lanes a, Lanes b) {
     return (a & more) | (b & ~more);
 }
 
-// The ranges of interleaved stereo samples, `count` frames from `frames`.
+} // namespace
+
 // Running minima and maxima of eight values, even lanes left and odd ones
 // right, keep the loop free of branches.
-PeakEntry Scan(const int16_t* frames, int32_t count) {
+PeakEntry ScanFrames(const int16_t* frames, int32_t count) {
     constexpr int N = 8;
     Lanes low, high;
     for (int j = 0; j < N; ++j) low[j] = 32767, high[j] = -32768;
@@ -47,18 +48,21 @@ PeakEntry Scan(const int16_t* frames, int32_t count) {
         high = Max(v, high);
     }
     PeakEntry e;
-    for (int j = 0; j < N; ++j) {
-        e.Channel[j % 2].Add(low[j]);
-        e.Channel[j % 2].Add(high[j]);
-    }
+    if (whole > 0) // every lane has taken values
+        for (int j = 0; j < N; ++j) {
+            e.Channel[j % 2].Add(low[j]);
+            e.Channel[j % 2].Add(high[j]);
+        }
     for (int32_t i = whole; i < values; ++i) e.Channel[i % 2].Add(frames[i]);
     return e;
 }
 
+namespace {
+
 // Entries for the blocks of `count` frames, the last one perhaps short.
 void ScanBlocks(const int16_t* frames, int32_t count, PeakEntry* out) {
     for (int32_t at = 0; at < count; at += PeakSummary::Block)
-        *out++ = Scan(frames + 2 * at, std::min(PeakSummary::Block, count - at));
+        *out++ = ScanFrames(frames + 2 * at, std::min(PeakSummary::Block, count - at));
 }
 
 // The build gives way to the editor: the lowest CPU and I/O priority for its thread.
@@ -111,8 +115,7 @@ void PeakSummary::Fold(size_t level, int64_t from, int64_t to) {
     for (int64_t j = from; j < to; ++j) {
         PeakEntry e;
         const int64_t end = std::min<int64_t>((j + 1) << FoldShift, static_cast<int64_t>(below.size()));
-        for (int64_t i = j << FoldShift; i < end; ++i)
-            for (int c = 0; c < 2; ++c) e.Channel[c].Add(below[static_cast<size_t>(i)].Channel[c]);
+        for (int64_t i = j << FoldShift; i < end; ++i) e.Add(below[static_cast<size_t>(i)]);
         levels_[level][static_cast<size_t>(j)] = e;
     }
 }
@@ -204,9 +207,7 @@ void PeakSummary::Refresh(const WaveFile& wave, Stream& stream) {
 // Climbs a level wherever sixteen aligned entries lie whole inside the range.
 PeakEntry PeakSummary::Range(int64_t b0, int64_t b1) const {
     PeakEntry e;
-    auto take = [&](size_t level, int64_t i) {
-        for (int c = 0; c < 2; ++c) e.Channel[c].Add(levels_[level][static_cast<size_t>(i)].Channel[c]);
-    };
+    auto take = [&](size_t level, int64_t i) { e.Add(levels_[level][static_cast<size_t>(i)]); };
     size_t level = 0;
     while (b0 < b1) {
         if (level + 1 < levels_.size() && b1 - b0 >= 16) {

@@ -37,7 +37,15 @@ struct PeakRange {
 // One entry of a level: the range of each channel over its samples.
 struct PeakEntry {
     PeakRange Channel[2];
+
+    void Add(const PeakEntry& e) {
+        Channel[0].Add(e.Channel[0]);
+        Channel[1].Add(e.Channel[1]);
+    }
 };
+
+// The ranges of `count` interleaved stereo frames.
+PeakEntry ScanFrames(const int16_t* frames, int32_t count);
 
 class PeakSummary {
 public:

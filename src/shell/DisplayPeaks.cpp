@@ -27,11 +27,7 @@ public:
         while (x <= y) {
             if (x < first_ || x > last_) Fetch(x, y);
             const int64_t to = std::min(y, last_);
-            for (int64_t i = x; i <= to; ++i) {
-                const int16_t* frame = buffer_ + 2 * (i - first_);
-                into.Channel[0].Add(frame[0]);
-                into.Channel[1].Add(frame[1]);
-            }
+            into.Add(ScanFrames(buffer_ + 2 * (x - first_), static_cast<int32_t>(to - x + 1)));
             x = to + 1;
         }
     }

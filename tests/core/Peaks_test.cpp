@@ -39,10 +39,10 @@ void ExpectMatchesScan(const WaveFile& wave, const PeakSummary& summary, unsigne
     }
 }
 
-// A file of noise that is not a whole number of blocks long, with a few loud single samples.
+// A file of noise whose last block holds one sample, with a few loud single samples.
 class PeaksTest : public ::testing::Test {
 protected:
-    static constexpr int Samples = 300'001;
+    static constexpr int Samples = 300'033;
     test::ScriptedServices ui;
     test::TempDir dir;
     WaveFile wave;
