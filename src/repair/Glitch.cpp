@@ -3,9 +3,9 @@
 namespace vornel {
 
 bool GlitchList::Add(int32_t position, uint8_t upward, uint8_t channel) {
-    const Glitch g{position, upward, channel};
-    if (!Items.empty() && Items.back() == g) return false;
-    Items.push_back(g);
+    const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(position)) << 16 | upward << 8 | channel;
+    if (!listed_.insert(key).second) return false;
+    Items.push_back({position, upward, channel});
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Found clicks: one Glitch per click and the ordered list that owns them.
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 namespace vornel {
@@ -16,13 +17,18 @@ struct Glitch {
 // The clicks in the order found; nothing sorts or merges them.
 class GlitchList {
 public:
-    std::vector<Glitch> Items;
+    std::vector<Glitch> Items; // filled through Add only
 
-    // Appends a click unless it equals the last one (the overlapping scan
-    // windows may report the same click twice in a row). True when appended.
+    // Appends a click unless an equal one (position, direction and channel)
+    // is listed already: overlapping scan windows report a click again, and
+    // with a click on both channels the repeat need not follow its first
+    // report. True when appended.
     bool Add(int32_t position, uint8_t upward, uint8_t channel);
     int32_t Count() const { return static_cast<int32_t>(Items.size()); }
     bool Empty() const { return Items.empty(); }
+
+private:
+    std::unordered_set<uint64_t> listed_; // the clicks of Items as keys
 };
 
 } // namespace vornel

@@ -27,7 +27,7 @@ TEST_F(ClickfileTest, SavedListReadsBackTheSame) {
 
 TEST_F(ClickfileTest, RepeatedRecordsAndATrailingPartRecordAreDropped) {
     const std::string file = dir / "b.clk";
-    WriteFile(file, {9, 0, 0, 0, 1, 0, 9, 0, 0, 0, 1, 0, 9, 0, 0, 0, 1, 1, 4, 0, 0});
+    WriteFile(file, {9, 0, 0, 0, 1, 0, 9, 0, 0, 0, 1, 0, 9, 0, 0, 0, 1, 1, 9, 0, 0, 0, 1, 0, 4, 0, 0});
     auto back = ReadClickFile(file);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Items, (std::vector<Glitch>{{9, 1, 0}, {9, 1, 1}}));
@@ -47,14 +47,19 @@ TEST_F(ClickfileTest, FilesThatCannotBeOpenedAreReported) {
     EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Error);
 }
 
-TEST(Glitch, AddRefusesOnlyARepeatOfTheLastItem) {
+// A click equal in position, direction and channel to any listed one is
+// refused, wherever it stands; the rest keep the order they came in.
+TEST(Glitch, AddRefusesAnyRepeatAndKeepsTheOrderFound) {
     GlitchList l;
     EXPECT_TRUE(l.Add(10, 1, 0));
     EXPECT_FALSE(l.Add(10, 1, 0));
-    EXPECT_TRUE(l.Add(10, 0, 0));
-    EXPECT_TRUE(l.Add(10, 1, 0));
     EXPECT_TRUE(l.Add(10, 1, 1));
-    EXPECT_EQ(l.Count(), 4);
+    EXPECT_FALSE(l.Add(10, 1, 0)); // a repeat behind the other channel's click
+    EXPECT_TRUE(l.Add(10, 0, 0));
+    EXPECT_TRUE(l.Add(-5, 1, 0));
+    EXPECT_FALSE(l.Add(10, 1, 1));
+    EXPECT_TRUE(l.Add(9, 1, 0));
+    EXPECT_EQ(l.Items, (std::vector<Glitch>{{10, 1, 0}, {10, 1, 1}, {10, 0, 0}, {-5, 1, 0}, {9, 1, 0}}));
 }
 
 TEST(Goclick, NextAndPreviousWrapThroughNone) {

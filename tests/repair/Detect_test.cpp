@@ -128,7 +128,7 @@ TEST(Detect, ChannelsNotProcessedAreNotSearched) {
     EXPECT_EQ(found.Items[0], (Glitch{120, 1, 1}));
 }
 
-TEST(Detect, ClickSeenByTwoWindowsIsStoredOnceUnlessAnotherCameBetween) {
+TEST(Detect, ClickSeenByTwoWindowsIsStoredOnceEvenWhenAnotherCameBetween) {
     // Windows 0..49 and 41..91 both test positions 41 and 42.
     auto once = Buffer(92, With(1000, {{43, 5000}}), Flat(0));
     DeclickParams p = WithShape(csInstantRise);
@@ -138,11 +138,12 @@ TEST(Detect, ClickSeenByTwoWindowsIsStoredOnceUnlessAnotherCameBetween) {
     ASSERT_EQ(found.Count(), 1);
     EXPECT_EQ(found.Items[0], (Glitch{43, 1, 0}));
 
-    // With a right-channel click found between the two sightings, both are stored twice.
-    auto twice = Buffer(92, With(1000, {{43, 5000}}), With(1000, {{42, 5000}}));
-    found = Scan(twice, p);
-    const std::vector<Glitch> expected = {{42, 1, 1}, {43, 1, 0}, {42, 1, 1}, {43, 1, 0}};
-    EXPECT_EQ(found.Items, expected);
+    // A right-channel click found between the two sightings does not make
+    // either a repeat that is stored again.
+    auto both = Buffer(92, With(1000, {{43, 5000}}), With(1000, {{42, 5000}}));
+    found = GlitchList();
+    EXPECT_EQ(ScanBuffer(p, both.data(), 0, 91, &found, false), 2);
+    EXPECT_EQ(found.Items, (std::vector<Glitch>{{42, 1, 1}, {43, 1, 0}}));
 }
 
 TEST(Detect, StatisticsEdgeCases) {
