@@ -11,8 +11,9 @@ namespace vornel {
 class BufferScan {
 public:
     BufferScan(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, GlitchList* store,
-               bool repair)
-        : p_(p), buffer_(buffer), first_(first), last_(last), store_(store), repair_(repair) {}
+               bool repair, bool cancellable)
+        : p_(p), buffer_(buffer), first_(first), last_(last), store_(store), repair_(repair),
+          cancellable_(cancellable) {}
 
     int32_t ScanBuffer();
 
@@ -35,6 +36,7 @@ private:
     int32_t first_, last_;
     GlitchList* store_;
     bool repair_;
+    bool cancellable_;
     int32_t count_ = 0;
     // The window statistics of each channel (MeanGap only in blip windows).
     int32_t MeanStep[2] = {1, 1};

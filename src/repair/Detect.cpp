@@ -11,8 +11,8 @@
 namespace vornel {
 
 int32_t ScanBuffer(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, GlitchList* store,
-                   bool repair) {
-    return BufferScan(p, buffer, first, last, store, repair).ScanBuffer();
+                   bool repair, bool cancellable) {
+    return BufferScan(p, buffer, first, last, store, repair, cancellable).ScanBuffer();
 }
 
 // Consecutive windows overlap by the click width plus two samples, so a click
@@ -74,7 +74,7 @@ void BufferScan::ScanWindow(int32_t ws, int32_t we) {
     const int32_t lastPosition = we - p_.ClickWidth - 1;
     if (jumpFirst && largestStep_[0] < least[0] && largestStep_[1] < least[1])
         return; // a window without a jump
-    for (int32_t i = ws; i <= lastPosition && Prog.CancelFlag; ++i) {
+    for (int32_t i = ws; i <= lastPosition && (!cancellable_ || Prog.CancelFlag); ++i) {
         if (jumpFirst) {
             const int16_t* s = buffer_ + 2 * (i - first_);
             while (i <= lastPosition && std::abs(s[0] - s[2]) < least[0] &&

@@ -16,9 +16,10 @@ constexpr int32_t ScanBufferSamples = 3000;
 // (last - first < 3000), window by window with the parameters p. Each click
 // is added to store when it is given, and rebuilt inside buffer when repair
 // is set. Returns the clicks found, less those store refused as repeats.
-// Positions are tested while Prog.CancelFlag is set. The caller has checked
-// ScanParamsUsable(p).
+// Positions are tested while Prog.CancelFlag is set, unless cancellable is
+// off (a search thread, which must not read the flag the window thread
+// writes). The caller has checked ScanParamsUsable(p).
 int32_t ScanBuffer(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, GlitchList* store,
-                   bool repair);
+                   bool repair, bool cancellable = true);
 
 } // namespace vornel

@@ -19,12 +19,19 @@ class WaveFile;
 // its length; with repairInPlace it rebuilds every click and writes the
 // samples it changed straight back into the file (never past the samples the
 // file holds), leaves clicks as a new empty list and returns the number
-// repaired, or -1 after "Failed to write to " + path when a write failed. countText receives the "#Clicks
-// Found: " text before every segment and at the end. Without a selection of two samples, with unusable
-// parameters, or when the file cannot be opened (for reading and writing when repairing; a beep) it returns 0
-// and clicks stays as it was.
+// repaired, or -1 after "Failed to write to " + path when a write failed.
+// countText receives the "#Clicks Found: " text before every segment and at
+// the end. Without a selection of two samples, with unusable parameters, or
+// when the file cannot be opened (for reading and writing when repairing; a
+// beep) it returns 0 and clicks stays as it was.
+//
+// Without repairInPlace the segments are searched on `threads` threads (0:
+// one per core) and their clicks listed in segment order, so the list is the
+// one a single thread makes; Cancel is seen between segments. Repairing in
+// place always runs on one thread, since each segment reads what the last
+// one wrote.
 int32_t FindClicks(WaveFile& wave, const DeclickParams& p, std::unique_ptr<GlitchList>& clicks,
                    bool includeUpdates, bool repairInPlace,
-                   const std::function<void(const std::string&)>& countText = {});
+                   const std::function<void(const std::string&)>& countText = {}, int threads = 0);
 
 } // namespace vornel

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <sys/stat.h>
 
 #include "DeclickFixture.h"
@@ -18,9 +19,10 @@ std::function<int(int)> Clicks(std::vector<int> at) {
 
 class FindClicksTest : public DeclickTest {
 protected:
-    int32_t Find(bool includeUpdates = true, bool repair = false) {
-        return FindClicks(wave, params, clicks, includeUpdates, repair,
-                          [this](const std::string& t) { labels.push_back(t); });
+    int32_t Find(bool includeUpdates = true, bool repair = false, int threads = 0) {
+        return FindClicks(
+            wave, params, clicks, includeUpdates, repair,
+            [this](const std::string& t) { labels.push_back(t); }, threads);
     }
     std::vector<int32_t> Positions() const {
         std::vector<int32_t> p;
@@ -170,6 +172,77 @@ TEST_F(FindClicksTest, CancelKeepsTheClicksFoundSoFar) {
     ui.CancelAfterSteps = 2; // Cancel is seen at the start of the second segment
     EXPECT_EQ(Find(), 1);
     EXPECT_EQ(Positions(), std::vector<int32_t>{100});
+}
+
+// The search on many threads lists exactly what one thread lists, in the
+// same order, with the same running counts: random music-like signals with
+// clicks of every shape, many of them on both channels and at segment and
+// chunk edges, under random parameters, selections and overlays.
+TEST_F(FindClicksTest, ThreadsListExactlyWhatOneThreadLists) {
+    std::mt19937 random(20261222);
+    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    constexpr int Length = 6 * 11025 + 777;
+    int total = 0, rounds = 0;
+    for (int round = 0; round < 24; ++round) {
+        std::vector<int> at; // click starts: segment and chunk edges and anywhere
+        for (int k = 1; k <= 6; ++k) at.push_back(k * 11025 + uniform(-12, 12));
+        for (int k = 1; k <= 6; ++k) at.push_back(k * 11025 - 2 * 3000 + uniform(-12, 12));
+        for (int k = 0; k < 40; ++k) at.push_back(uniform(0, Length - 100));
+        std::vector<int> left(Length), right(Length);
+        const double f1 = 0.01 + 0.05 * uniform(0, 100) / 100, f2 = 0.003 + 0.02 * uniform(0, 100) / 100;
+        uint32_t noise = static_cast<uint32_t>(round) + 1;
+        for (int i = 0; i < Length; ++i) {
+            noise = noise * 1664525u + 1013904223u;
+            const int jitter = static_cast<int>(noise >> 25) - 64;
+            left[i] = static_cast<int>(3000 * std::sin(i * f1) + 1500 * std::sin(i * f2)) + jitter;
+            right[i] = static_cast<int>(2500 * std::sin(i * f1 + 1) + 1800 * std::sin(i * f2 * 1.3)) - jitter;
+        }
+        for (int start : at) {
+            const int kind = uniform(0, 3), width = uniform(1, 30), height = uniform(-14000, 14000);
+            const int channels = uniform(0, 2); // left, right or both
+            for (int w = 0; w < width && start + w < Length; ++w) {
+                const int add = kind == 0   ? (w == 0 ? height : 0)
+                                : kind == 1 ? height
+                                : kind == 2 ? height * (width - w) / width
+                                            : static_cast<int>(height * std::sin(3.14159 * w / width));
+                if (channels != 1) left[start + w] += add;
+                if (channels != 0) right[start + w] += add;
+            }
+        }
+        const auto clip = [](const std::vector<int>& v) {
+            return [&v](int i) { return std::clamp(v[i], -32768, 32767); };
+        };
+        Open(Length, clip(left), clip(right), "random.wav");
+        params = DeclickParams();
+        params.Shape = static_cast<int16_t>(round % 5);
+        params.ClickWidth = static_cast<int16_t>(uniform(1, 40));
+        params.WindowSize = static_cast<int16_t>(params.ClickWidth + uniform(4, 400));
+        params.RelAmplitude = static_cast<int16_t>(uniform(100, 1500));
+        params.RelOffset = static_cast<int16_t>(uniform(0, 100));
+        params.ProcessLeft = uniform(0, 3) != 0;
+        params.ProcessRight = !params.ProcessLeft || uniform(0, 3) != 0;
+        wave.SelStart = uniform(0, 20000);
+        wave.SelEnd = uniform(wave.SelStart + 1, Length - 1);
+        if (round % 3 == 0)
+            ASSERT_TRUE(wave.Overlays.AddLine(uniform(0, Length - 500), uniform(Length - 400, Length - 1),
+                                              uniform(0, 1), 0, 500));
+        const bool includeUpdates = round % 2 == 0;
+
+        labels.clear();
+        const int32_t one = Find(includeUpdates, false, 1);
+        const std::vector<Glitch> expected = clicks->Items;
+        const std::vector<std::string> expectedLabels = labels;
+        for (int threads : {2, 5, 0}) {
+            labels.clear();
+            EXPECT_EQ(Find(includeUpdates, false, threads), one) << "round " << round << ", " << threads;
+            EXPECT_EQ(clicks->Items, expected) << "round " << round << ", " << threads;
+            EXPECT_EQ(labels, expectedLabels) << "round " << round << ", " << threads;
+        }
+        total += one;
+        rounds += one > 0;
+    }
+    EXPECT_GT(total, 200); // the rounds do find clicks
+    EXPECT_GE(rounds, 20);
 }
 
 TEST_F(FindClicksTest, RepairInPlaceWritesTheFileAndLeavesAnEmptyList) {
