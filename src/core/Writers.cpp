@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The copy buffer of Save As and the section writer: 5000 bytes, 1250 samples.
-constexpr size_t CopyBytes = 5000;
+// The copy buffer of Save As and the section writer: 4 MiB, 1 Mi samples.
+constexpr size_t CopyBytes = size_t{4} << 20;
 constexpr int32_t CopySamples = CopyBytes / 4;
 
 void Put16(uint8_t* b, uint16_t v) {
@@ -121,7 +121,7 @@ bool CopyStream(Stream& in, const std::string& inName, Stream& out, const std::s
     in.Seek(0);
     out.Seek(0);
     Progress progress(caption);
-    std::array<uint8_t, CopyBytes> buffer;
+    std::vector<uint8_t> buffer(CopyBytes);
     uint64_t copied = 0;
     while (Progress::Going() && copied < size) {
         const size_t n =
@@ -174,8 +174,8 @@ bool WriteSection(const WaveFile& wave, const std::string& path, int32_t first, 
     bool failed = !WriteWavHeader(out, (count + padding) * 4);
     {
         Progress progress(" " + fs::path(path).filename().string() + ":");
-        std::array<int16_t, 2 * CopySamples> samples;
-        std::array<uint8_t, CopyBytes> bytes;
+        std::vector<int16_t> samples(2 * CopySamples);
+        std::vector<uint8_t> bytes(CopyBytes);
         for (int64_t c = first; !failed && c <= last && Progress::Going();) {
             const int32_t n = static_cast<int32_t>(std::min<int64_t>(last - c + 1, CopySamples));
             const int32_t from = static_cast<int32_t>(c);

@@ -134,7 +134,7 @@ TEST_F(WritersTest, DriveIsTheMountPointOfTheFolder) {
 }
 
 TEST_F(WritersTest, CopyWholeFileCopiesEveryByte) {
-    const auto bytes = test::WavBytes(test::Ramp(4000));
+    const auto bytes = test::WavBytes(test::Ramp((2 << 20) + 4000)); // two whole blocks and a part
     test::WriteFile(dir / "a.wav", bytes);
     test::WriteFile(dir / "b.wav", std::vector<uint8_t>(50000, 7)); // replaced
     ASSERT_TRUE(CopyWholeFile(dir / "a.wav", dir / "b.wav", " Writing:"));
@@ -145,11 +145,13 @@ TEST_F(WritersTest, CopyWholeFileCopiesEveryByte) {
 }
 
 TEST_F(WritersTest, CopyThatFailsOrIsCancelledLeavesTheDestinationAsItWas) {
-    test::WriteFile(dir / "a.wav", test::WavBytes(test::Ramp(4000))); // 16044 bytes: four steps
-    ui.CancelAfterSteps = 2;
-    EXPECT_FALSE(CopyWholeFile(dir / "a.wav", dir / "b.wav", " Writing:"));
-    EXPECT_EQ(dir.Names(), std::vector<std::string>{"a.wav"});
+    test::WriteFile(dir / "big.wav", test::WavBytes(test::Ramp((1 << 20) + 1000))); // two 4 MiB steps
+    ui.CancelAfterSteps = 1;
+    EXPECT_FALSE(CopyWholeFile(dir / "big.wav", dir / "b.wav", " Writing:"));
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"big.wav"});
     EXPECT_TRUE(ui.Messages.empty());
+    fs::remove(dir / "big.wav");
+    test::WriteFile(dir / "a.wav", test::WavBytes(test::Ramp(4000))); // 16044 bytes
 
     ui.CancelAfterSteps = -1;
     const std::vector<uint8_t> old(50000, 7);
