@@ -122,6 +122,19 @@ size_t FileStream::Write(const void* buf, size_t wanted) {
     return done;
 }
 
+// Under a write limit (tests of a full disk) the copy is left to Write.
+size_t FileStream::CopyFrom(FileStream& in, size_t n) {
+    if (writeBudget.load() >= 0) return 0;
+    auto from = static_cast<off_t>(in.pos_), to = static_cast<off_t>(pos_);
+    ssize_t r;
+    do r = ::copy_file_range(in.fd_, &from, fd_, &to, n, 0);
+    while (r < 0 && errno == EINTR);
+    if (r <= 0) return 0;
+    in.pos_ += static_cast<uint64_t>(r);
+    pos_ += static_cast<uint64_t>(r);
+    return static_cast<size_t>(r);
+}
+
 bool FileStream::Seek(uint64_t pos) {
     pos_ = pos;
     return true;

@@ -70,6 +70,10 @@ public:
     bool Sync() override;
     // Closes the file; false when the close reports a failure. Later calls do nothing.
     bool Close();
+    // Copies up to n bytes from in's position to this stream's inside the
+    // kernel, where the file systems allow it; the bytes copied, 0 at the end
+    // of in or when the kernel cannot copy them (then Read and Write can).
+    size_t CopyFrom(FileStream& in, size_t n);
 
 private:
     explicit FileStream(int fd) : fd_(fd) {}

@@ -1,5 +1,6 @@
 // The document: creation, the WAV header reader, sample access and undo.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -200,16 +201,18 @@ void WaveFile::ReadRange(Stream& stream, bool applyOverlays, int32_t first, int3
                          int16_t* buffer) const {
     if (first > last) return;
     const size_t count = static_cast<size_t>(static_cast<int64_t>(last) - first + 1);
-    std::memset(buffer, 0, 4 * count);
     const int32_t from = std::max<int32_t>(first, 0);
+    const size_t skipped = std::min(static_cast<size_t>(static_cast<int64_t>(from) - first), count);
+    std::memset(buffer, 0, 4 * skipped);
     if (from <= last) {
-        const size_t skipped = static_cast<size_t>(static_cast<int64_t>(from) - first);
         SeekFile(stream, BytePos(from));
-        stream.Read(buffer + 2 * skipped, 4 * (count - skipped));
-        for (size_t i = 2 * skipped; i < 2 * count; ++i) {
-            const auto* b = reinterpret_cast<const uint8_t*>(buffer + i);
-            buffer[i] = Le16(b);
-        }
+        const size_t read = stream.Read(buffer + 2 * skipped, 4 * (count - skipped));
+        std::memset(reinterpret_cast<uint8_t*>(buffer + 2 * skipped) + read, 0, 4 * (count - skipped) - read);
+        if constexpr (std::endian::native != std::endian::little)
+            for (size_t i = 2 * skipped; i < 2 * count; ++i) {
+                const auto* b = reinterpret_cast<const uint8_t*>(buffer + i);
+                buffer[i] = Le16(b);
+            }
     }
     if (applyOverlays) Overlays.Apply(first, last, buffer);
 }

@@ -121,11 +121,22 @@ bool CopyStream(Stream& in, const std::string& inName, Stream& out, const std::s
     in.Seek(0);
     out.Seek(0);
     Progress progress(caption);
-    std::vector<uint8_t> buffer(CopyBytes);
+    std::vector<uint8_t> buffer;
     uint64_t copied = 0;
+    // Between files the kernel copies until it cannot; then Read and Write go on.
+    auto* fileIn = dynamic_cast<FileStream*>(&in);
+    auto* fileOut = dynamic_cast<FileStream*>(&out);
     while (Progress::Going() && copied < size) {
-        const size_t n =
-            in.Read(buffer.data(), static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - copied)));
+        const size_t block = static_cast<size_t>(std::min<uint64_t>(CopyBytes, size - copied));
+        size_t n = fileIn && fileOut ? fileOut->CopyFrom(*fileIn, block) : 0;
+        if (n > 0) {
+            copied += n;
+            progress.Step(Progress::Percent(copied, size));
+            continue;
+        }
+        fileIn = nullptr;
+        buffer.resize(CopyBytes);
+        n = in.Read(buffer.data(), block);
         if (n == 0) break;
         if (out.Write(buffer.data(), n) != n) {
             ShowMessageText(writeFailure, MsgKind::Error);
