@@ -1,5 +1,7 @@
 // The declicking commands of the editor: finding clicks, repairing them by
 // interpolation, walking through the click list and click files.
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "core/Globals.h"
@@ -58,8 +60,33 @@ void Editor::RemoveAllClicks1Click() {
     RefreshDisplay();
 }
 
+namespace {
+
+// A length of samples as m:ss.fff.
+std::string Duration(int64_t samples) {
+    const int64_t rate = std::max(Prog.SampleRate, 1);
+    const int64_t millis = samples * 1000 / rate;
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld:%02lld.%03lld", static_cast<long long>(millis / 60000),
+                  static_cast<long long>(millis / 1000 % 60), static_cast<long long>(millis % 1000));
+    return text;
+}
+
+} // namespace
+
+// A curve over a long selection replaces the music by one slow swing that
+// may reach full scale, a thump when played: over more than a second it
+// asks first, No being the default.
 void Editor::InterpolateSelection(bool left, bool right, bool bezier) {
-    if (CurrentWave) Interpolate(*CurrentWave, left, right, bezier);
+    if (!CurrentWave) return;
+    const WaveFile& w = *CurrentWave;
+    const int64_t n = static_cast<int64_t>(w.SelEnd) - w.SelStart + 1;
+    if (w.SelStart >= 0 && w.SelStart < w.SelEnd && n > Prog.SampleRate &&
+        UI().Ask("Replace " + std::to_string(n) + " samples (" + Duration(n) +
+                     ") with an interpolated curve?",
+                 Buttons::YesNo, Look::Warning) != Answer::Yes)
+        return;
+    Interpolate(*CurrentWave, left, right, bezier);
 }
 
 void Editor::SilenceBtnClick() {

@@ -258,5 +258,43 @@ TEST_F(DeclickCommandsTest, FindAndRemoveAllClicksRewritesTheFileAfterConfirmati
     EXPECT_EQ(r, 100);
 }
 
+// An interpolation over more than a second asks first; only Yes lets it
+// replace the audio. Up to a second it runs at once.
+TEST(InterpolateSelection, MoreThanASecondIsReplacedOnlyAfterAYes) {
+    TempDir dir;
+    ScriptedServices ui;
+    const std::string path = dir / "long.wav";
+    test::WriteWav(path,
+                   test::MakeSamples(
+                       300000, [](int i) { return i % 7 * 100; }, [](int i) { return -(i % 5) * 100; }));
+    struct Case {
+        int32_t First, Last;
+        std::deque<Answer> Answers;
+        bool Asked, Replaced;
+        void (Editor::*Command)();
+    };
+    const std::vector<Case> cases = {
+        {1000, 1000 + 44099, {}, false, true, &Editor::BezierInterpolateBoth1Click},
+        {1000, 1000 + 44100, {Answer::No}, true, false, &Editor::BezierInterpolateBoth1Click},
+        {1000, 1000 + 44100, {Answer::Yes}, true, true, &Editor::BezierLeft1Click},
+        {0, 220499, {Answer::No}, true, false, &Editor::InterpLeftClick},
+        {0, 220499, {Answer::Yes}, true, true, &Editor::InterpBothClick},
+    };
+    for (const Case& c : cases) {
+        ScriptedEditor editor;
+        ASSERT_TRUE(editor.OpenWaveFile(path));
+        editor.CurrentWave->SelStart = c.First;
+        editor.CurrentWave->SelEnd = c.Last;
+        ui.Questions.clear();
+        ui.Answers = c.Answers;
+        (editor.*c.Command)();
+        EXPECT_EQ(ui.Questions.size(), c.Asked ? 1u : 0u) << c.Last - c.First + 1;
+        EXPECT_EQ(!editor.CurrentWave->Overlays.Empty(), c.Replaced) << c.Last - c.First + 1;
+    }
+    ASSERT_FALSE(ui.Questions.empty());
+    EXPECT_EQ(ui.Questions.back(), "Replace 220500 samples (0:05.000) with an interpolated curve?");
+    Prog = ProgramState{};
+}
+
 } // namespace
 } // namespace vornel
