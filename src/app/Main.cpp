@@ -4,15 +4,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "ButtonPictures.h"
@@ -33,6 +37,7 @@ TMainForm::TMainForm(const std::vector<std::string>& params)
     : services_(std::make_unique<QtServices>(*this)) {
     setObjectName("MainForm");
     setWindowTitle(QString::fromStdString(Caption));
+    setAcceptDrops(true);
     resize(1024, 720);
     InstallServices(services_.get());
 
@@ -110,8 +115,11 @@ void TMainForm::BuildButtonBar() {
         const ButtonEntry& entry = table[b];
         QToolButton* button = NewButton(entry.Name, entry.Hint);
         if (entry.Macro) {
+            // As wide as its caption with a margin, and apart from its neighbour.
             button->setText(entry.Picture);
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setFixedWidth(std::max(24, button->fontMetrics().horizontalAdvance(entry.Picture) + 10));
+            row[entry.Row - 1]->addSpacing(2);
         } else {
             button->setIcon(ButtonPicture(entry.Picture));
             button->setIconSize(QSize(16, 16));
@@ -127,6 +135,15 @@ void TMainForm::BuildButtonBar() {
     }
     for (QHBoxLayout* r : row) r->addStretch();
     layout_->addWidget(Panel1);
+}
+
+// A button that plays says so in its hint when there is no device to play on.
+QString TMainForm::ButtonHint(size_t b) const {
+    const ButtonEntry& entry = ButtonTable()[b];
+    const QString hint(entry.Hint);
+    const std::optional<size_t> command = entry.Macro ? std::nullopt : FindMenuCommand(entry.Command);
+    if (HavePlayDevice || !command || MenuTable()[*command].Enabled != When::SelectionPlayDevice) return hint;
+    return hint + " (" + NoPlaybackDevice + ")";
 }
 
 QToolButton* TMainForm::NewButton(const char* name, const char* hint) {
@@ -286,7 +303,10 @@ void TMainForm::CommandStateChanged() {
             action->setShortcut(ShortcutKeys(shortcuts_[i]));
         }
     }
-    for (size_t b = 0; b < buttons_.size(); ++b) buttons_[b]->setEnabled(ButtonEnabled(b));
+    for (size_t b = 0; b < buttons_.size(); ++b) {
+        buttons_[b]->setEnabled(ButtonEnabled(b));
+        buttons_[b]->setToolTip(ButtonHint(b));
+    }
     LayoutBars();
 }
 
@@ -358,6 +378,30 @@ void TMainForm::DrawMarkerLine(int32_t x) {
 }
 
 // Closing while playing stops the run first; the save question follows once it has ended.
+namespace {
+
+// The local WAV file a drag carries, or nothing: one file, named *.wav.
+QString DraggedWavFile(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(".wav", Qt::CaseInsensitive)) return {};
+    return url.toLocalFile();
+}
+
+} // namespace
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DraggedWavFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    const QString path = DraggedWavFile(event->mimeData());
+    if (path.isEmpty() || Refused()) return;
+    event->acceptProposedAction();
+    OpenDroppedFile(path.toStdString());
+    CommandStateChanged();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (Playing) {
         closeAfterPlay_ = true;

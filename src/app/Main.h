@@ -118,11 +118,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // One WAV file dragged from a file manager opens as File | Open would.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenus();
     void BuildButtonBar();
     QToolButton* NewButton(const char* name, const char* hint);
+    QString ButtonHint(size_t b) const;
     QToolButton* BuildPauseButton();
     void BuildStatusPanel();
     bool Refused() const; // a long operation runs: commands wait until it ends

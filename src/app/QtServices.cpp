@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "Main.h"
+#include "core/dialogs/Widgets.h"
 
 namespace vornel {
 
@@ -80,9 +81,11 @@ void QtServices::ProgressSet(int percent) {
     form_.progressbar->setValue(percent);
 }
 
+// The caption goes with the gauge; the next paint puts the page's status back.
 void QtServices::ProgressEnd() {
     form_.progressbar->hide();
     form_.cancelbtn->hide();
+    form_.pagesamples->clear();
 }
 
 void QtServices::ProgressText(const std::string& caption) {
@@ -125,6 +128,7 @@ std::optional<std::string> QtServices::AskFileName(const FileDialogSetup& setup,
     dialog.setDefaultSuffix(QString::fromStdString(setup.DefaultExt));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !setup.AskOverwrite);
     if (!setup.FileName.empty()) dialog.selectFile(QString::fromStdString(setup.FileName));
+    SizeToScreen(&dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
 }

@@ -80,7 +80,9 @@ WaveView::WaveView(TMainForm& form, QWidget* parent) : QWidget(parent), form_(fo
     setMinimumSize(1, 1);
 
     vscalebar = Bar(Qt::Vertical, "vscalebar", 1, 100, 5, form.VScalePosition, this);
+    vscalebar->setToolTip("Vertical Scale (View | Maximise Amplitude off)");
     voffsetbar = Bar(Qt::Vertical, "voffsetbar", -100, 100, 10, form.VOffsetPosition, this);
+    voffsetbar->setToolTip("Vertical Offset (View | Maximise Amplitude off)");
     filesegbar = Bar(Qt::Horizontal, "filesegbar", 0, 0, 1, 0, this);
     ScaleDivider = new QFrame(this);
     ScaleDivider->setObjectName("ScaleDivider");
@@ -150,6 +152,13 @@ void WaveView::LayoutBars() {
     }
     ScaleDivider->setGeometry(0, H, width(), ScaleStripHeight);
     ScaleDivider->setVisible(document);
+}
+
+QString WaveView::EmptyHint() const {
+    const std::optional<size_t> open = form_.ItemIndex("Open1");
+    const std::string keys = open ? form_.Items[*open].Shortcut : std::string();
+    return QString("Open a WAV file with File | Open WAV File...%1, or drop one here")
+        .arg(keys.empty() ? QString() : " (" + QString::fromStdString(keys) + ")");
 }
 
 void WaveView::InvalidateColumns(int32_t a, int32_t b) {
@@ -235,7 +244,11 @@ void WaveView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const uint32_t background = Config.colours[Prog.RedrawMode ? ColRedrawBack : ColMainBack];
     painter.fillRect(event->rect(), ToQColor(background));
-    if (!form_.HasDocument()) return;
+    if (!form_.HasDocument()) {
+        painter.setPen(ToQColor(Config.colours[ColAxes]));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, EmptyHint());
+        return;
+    }
     const int32_t top = Top();
     painter.translate(0, -top);
     const QRect r = event->rect().translated(0, top);

@@ -30,6 +30,8 @@ public:
 
     // Places, shows and enables the bars from the document's state.
     void LayoutBars();
+    // What the window shows while no file is open.
+    QString EmptyHint() const;
     // The playback cursor: a one-pixel column inverted over the waveform area;
     // inverting the same column again takes it away.
     void InvertColumn(int32_t x);

@@ -142,7 +142,11 @@ int32_t ValueToY(const WaveFile& wave, int32_t y0, int32_t v);
 int16_t YToValue(const WaveFile& wave, int32_t top, int32_t height, int32_t y);
 
 // The one-line status text.
-std::string StatusText(const WaveFile& wave, const ClickStatus& clicks, bool playLeft, bool playRight);
+// Said in the status line and in the hints of the buttons that play.
+inline constexpr const char* NoPlaybackDevice = "No playback device";
+
+std::string StatusText(const WaveFile& wave, const ClickStatus& clicks, bool playLeft, bool playRight,
+                       bool playDevice = true);
 
 // Labels of the cue points in list order: " T2.1 ", " i2.2 ", ...
 std::vector<std::string> CueLabels(const WaveFile& wave);

@@ -15,7 +15,10 @@ namespace {
 const char* const Gap = "      ";
 } // namespace
 
-std::string StatusText(const WaveFile& wave, const ClickStatus& clicks, bool playLeft, bool playRight) {
+// Without a sound device for playback the line says so, since nothing else
+// tells why Play stays disabled.
+std::string StatusText(const WaveFile& wave, const ClickStatus& clicks, bool playLeft, bool playRight,
+                       bool playDevice) {
     std::string text;
     if (wave.CompatStart != -1) {
         text = "Compatible Block Found at ";
@@ -36,6 +39,7 @@ std::string StatusText(const WaveFile& wave, const ClickStatus& clicks, bool pla
     }
     text += std::string(Gap) + "Playback: ";
     text += playLeft && playRight ? "Stereo" : playLeft ? "Left" : playRight ? "Right" : "None";
+    if (!playDevice) text += std::string(Gap) + NoPlaybackDevice;
     return text;
 }
 

@@ -133,6 +133,14 @@ void Editor::OpenBtnClick() {
     if (path) OpenWaveFile(*path);
 }
 
+void Editor::OpenDroppedFile(const std::string& path) {
+    if (Recording) {
+        UI().Beep();
+        return;
+    }
+    if (QuerySave()) OpenWaveFile(path);
+}
+
 void Editor::OpenRecentFile(size_t index) {
     if (index >= RecentFiles.size() || !QuerySave()) return;
     const std::string path = RecentFiles[index];

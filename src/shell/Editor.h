@@ -65,7 +65,8 @@ public:
     void OpenCommandLine(const std::vector<std::string>& params);
     bool OpenWaveFile(const std::string& path);
     void OpenBtnClick();
-    void OpenRecentFile(size_t index); // a recent-file entry of the File menu, 0 = the newest
+    void OpenRecentFile(size_t index);             // a recent-file entry of the File menu, 0 = the newest
+    void OpenDroppedFile(const std::string& path); // a file dropped on the window, as Open does
     bool QuerySave();
     bool FormClose(); // true when the window may close
     bool VerifyDirectOverwrite(bool wholeFile);

@@ -5,18 +5,22 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include "app/ButtonPictures.h"
 #include "app/HelpWindow.h"
@@ -61,6 +65,61 @@ private slots:
         Prog = ProgramState();
         Config = Settings();
         settings.reset();
+    }
+
+    // With no device to play on, the buttons that play say so in their hints
+    // and the status line says it too; with one, the hints are plain.
+    void noPlaybackDeviceIsSaid() {
+        TMainForm form;
+        test::TempDir dir;
+        test::WriteWav(dir / "a.wav", test::Ramp(1000));
+        form.resize(800, 500);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.OpenWaveFile(dir / "a.wav"));
+        for (bool device : {false, true}) {
+            form.HavePlayDevice = device;
+            form.CommandStateChanged();
+            form.DisplayWidget()->repaint();
+            const QString hint = form.Button("PlaySelectionBtn")->toolTip();
+            QCOMPARE(hint, device ? QString("Play Selected Samples")
+                                  : QString("Play Selected Samples (No playback device)"));
+            QCOMPARE(form.Button("OpenBtn")->toolTip(), QString("Open WAV File"));
+            QCOMPARE(form.pagesamples->text().endsWith("No playback device"), !device);
+        }
+    }
+
+    // A WAV file dropped on the window opens through the save question;
+    // anything else is not taken.
+    void aDroppedWavFileOpens() {
+        TMainForm form;
+        form.show();
+        test::TempDir dir;
+        test::WriteWav(dir / "a.wav", test::Ramp(100));
+        test::WriteWav(dir / "b.wav", test::Ramp(200));
+        auto drop = [&](const std::string& path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&form, &enter);
+            if (!enter.isAccepted()) return false;
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&form, &dropped);
+            return dropped.isAccepted();
+        };
+        QVERIFY(!drop(dir / "notes.txt"));
+        QVERIFY(!form.HasDocument());
+        QVERIFY(drop(dir / "a.wav"));
+        QVERIFY(form.HasDocument());
+        QCOMPARE(form.CurrentWave->FileName, dir / "a.wav");
+        Prog.SaveEnabled = true; // an edit not saved: the question comes first
+        AnswerNextBox(QMessageBox::Cancel);
+        drop(dir / "b.wav");
+        QCOMPARE(boxText, QString::fromStdString("Save updates to " + (dir / "a.wav") + "?"));
+        QCOMPARE(form.CurrentWave->FileName, dir / "a.wav");
+        AnswerNextBox(QMessageBox::No);
+        QVERIFY(drop(dir / "b.wav"));
+        QCOMPARE(form.CurrentWave->FileName, dir / "b.wav");
     }
 
     void menusFollowTheTable() {
@@ -117,12 +176,22 @@ private slots:
             QToolButton* button = form.Button(entry.Name);
             QVERIFY2(button, entry.Name);
             QCOMPARE(button->objectName(), QString(entry.Name));
-            QCOMPARE(button->toolTip(), QString(entry.Hint));
-            QCOMPARE(button->size(), QSize(24, 22));
+            QVERIFY2(button->toolTip().startsWith(entry.Hint), entry.Name);
             if (entry.Macro) {
                 QCOMPARE(button->text(), QString(entry.Picture));
+                QCOMPARE(button->height(), 22);
+                QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(button->text()) + 8,
+                         entry.Name);
+                if (entry.Macro != 1 && entry.Macro != 7) // apart from the one before it
+                    QVERIFY2(button->x() >=
+                                 form.Button(std::string("MacroButton") + std::to_string(entry.Macro - 1))
+                                         ->geometry()
+                                         .right() +
+                                     3,
+                             entry.Name);
                 continue;
             }
+            QCOMPARE(button->size(), QSize(24, 22));
             const QImage image = ButtonPixmap(entry.Picture).toImage();
             QVERIFY2(!image.isNull(), entry.Picture);
             for (const QImage& other : pictures) QVERIFY2(image != other, entry.Name);
@@ -263,6 +332,7 @@ private slots:
         }
         QVERIFY(!form.progressbar->isVisibleTo(form.Panel3));
         QVERIFY(!form.cancelbtn->isVisibleTo(form.Panel3));
+        QVERIFY(form.pagesamples->text().isEmpty()); // no " Searching:" beside the result box
         QCOMPARE(form.timedisplay->text(), QString("00:00:00"));
     }
 
@@ -282,6 +352,7 @@ private slots:
             QFileDialog::FileMode mode = QFileDialog::AnyFile;
             QFileDialog::AcceptMode accept = QFileDialog::AcceptOpen;
             bool confirmOverwrite = false;
+            QSize size;
         } seen;
         auto pick = [&](bool choose) {
             QTimer::singleShot(0, this, [&, choose] {
@@ -293,7 +364,8 @@ private slots:
                         dialog->nameFilters(),
                         dialog->fileMode(),
                         dialog->acceptMode(),
-                        !dialog->testOption(QFileDialog::DontConfirmOverwrite)};
+                        !dialog->testOption(QFileDialog::DontConfirmOverwrite),
+                        dialog->size()};
                 if (choose) {
                     dialog->selectFile(QString::fromStdString(dir / "x.wav"));
                     QMetaObject::invokeMethod(dialog, "accept");
@@ -309,6 +381,9 @@ private slots:
         QCOMPARE(seen.suffix, QString("wav"));
         QCOMPARE(seen.filters, NameFilters(WavFilter));
         QCOMPARE(seen.mode, QFileDialog::ExistingFile);
+        const QRect room = form.screen()->availableGeometry();
+        QCOMPARE(seen.size,
+                 QSize(room.width() * 2 / 3, room.height() * 2 / 3)); // wide enough for its columns
         QVERIFY(opened.has_value());
         QCOMPARE(QString::fromStdString(*opened), QString::fromStdString(dir / "x.wav"));
         pick(false);

@@ -177,6 +177,30 @@ private slots:
         QCOMPARE(Config.wavdir, std::string());
     }
 
+    // Browse fills the folder's box from the picker, which starts at the
+    // folder typed; cancelling the picker leaves the box as it was.
+    void browseButtonsFillTheFolderBoxes() {
+        TOptionsDlg dlg(*editor, nullptr);
+        dlg.show();
+        for (auto [box, button] :
+             {std::pair{dlg.filedir, dlg.filedirbtn}, std::pair{dlg.tempdir, dlg.tempdirbtn}}) {
+            QCOMPARE(button->text(), QString("Browse..."));
+            box->setText("/start");
+            QString asked;
+            dlg.PickFolder = [&](const QString& current, QWidget*) {
+                asked = current;
+                return std::optional<QString>("/chosen");
+            };
+            button->click();
+            QCOMPARE(asked, QString("/start"));
+            QCOMPARE(box->text(), QString("/chosen"));
+            dlg.PickFolder = [](const QString&, QWidget*) { return std::optional<QString>(); };
+            button->click();
+            QCOMPARE(box->text(), QString("/chosen"));
+        }
+        dlg.CancelBtn->click();
+    }
+
     void coloursChangeAtOnceAndCancelRestoresThem() {
         TOptionsDlg dlg(*editor, nullptr);
         dlg.show();

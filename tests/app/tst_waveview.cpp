@@ -111,6 +111,25 @@ private slots:
         QVERIFY(form->pagesamples->text().startsWith("File Length: 44099      Display: 0 -> 44099"));
     }
 
+    // With no file the window says how to open one; the bars have hints.
+    void anEmptyWindowSaysHowToOpenAFile() {
+        TMainForm form;
+        form.resize(800, 500);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        WaveView* view = View(form);
+        QCOMPARE(view->EmptyHint(),
+                 QString("Open a WAV file with File | Open WAV File... (Ctrl+O), or drop one here"));
+        const QImage image = view->grab().toImage();
+        const QColor background = ToQColor(Config.colours[ColMainBack]);
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) drawn += image.pixelColor(x, y) != background;
+        QVERIFY(drawn > 100);
+        QVERIFY(!view->vscalebar->toolTip().isEmpty());
+        QVERIFY(!view->voffsetbar->toolTip().isEmpty());
+    }
+
     void theVerticalBarsFollowMaximise() {
         auto form = OpenForm();
         QVERIFY(form);

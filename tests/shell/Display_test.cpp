@@ -389,6 +389,8 @@ TEST(StatusText, EveryVariant) {
     w.CacheFirst = 0;
     w.CacheLast = 100;
     EXPECT_EQ(StatusText(w, {}, true, true), "File Length: 999      Display: 0 -> 100      Playback: Stereo");
+    EXPECT_EQ(StatusText(w, {}, true, true, false),
+              "File Length: 999      Display: 0 -> 100      Playback: Stereo      No playback device");
     w.SelStart = 10;
     w.SelEnd = 20;
     EXPECT_EQ(StatusText(w, {5, -1}, false, true), "File Length: 999      Display: 0 -> 100      Selection: "

@@ -20,6 +20,16 @@ inline void CentreOnScreen(QWidget* dialog) {
         dialog->move(screen->availableGeometry().center() - dialog->rect().center());
 }
 
+// Sizes a dialog that lists files to two thirds of its screen each way, so
+// that its columns can be read, and centres it there.
+inline void SizeToScreen(QWidget* dialog) {
+    if (QScreen* screen = dialog->screen()) {
+        const QRect room = screen->availableGeometry();
+        dialog->resize(room.width() * 2 / 3, room.height() * 2 / 3);
+        dialog->move(room.center() - dialog->rect().center());
+    }
+}
+
 // Colours in the settings' 0x00BBGGRR form and back.
 inline QColor ToQColor(uint32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
@@ -66,6 +67,15 @@ TOptionsDlg::TOptionsDlg(Editor& editor, SoundcardDialog soundcard, QWidget* par
         if (!c.isValid()) return std::nullopt;
         return FromQColor(c);
     };
+    PickFolder = [](const QString& current, QWidget* parent) -> std::optional<QString> {
+        QFileDialog dialog(parent, "Choose Folder", current);
+        dialog.setObjectName("FolderDialog");
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        SizeToScreen(&dialog);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().first();
+    };
 
     pages = Named(new QTabWidget(this), "pages");
     pages->addTab(FilesTab(), "Files");
@@ -99,11 +109,25 @@ QWidget* TOptionsDlg::FilesTab() {
     selectafteropen = CheckBox("selectafteropen", "Select File After Open", Config.openselect, page);
     tempdir = Edit("tempdir", QString::fromStdString(Config.tmpdir), page);
     auto* form = new QFormLayout(page);
-    form->addRow("WAV File Directory:", filedir);
+    form->addRow("WAV File Directory:", FolderRow(filedir, filedirbtn, "filedirbtn", page));
     form->addRow("Initial Display (seconds):", initialdisplay);
     form->addRow(selectafteropen);
-    form->addRow("Temporary Directory:", tempdir);
+    form->addRow("Temporary Directory:", FolderRow(tempdir, tempdirbtn, "tempdirbtn", page));
     return page;
+}
+
+// A folder's text box with a Browse button that fills it from the folder picker.
+QWidget* TOptionsDlg::FolderRow(QLineEdit* edit, QPushButton*& button, const char* name, QWidget* page) {
+    auto* row = new QWidget(page);
+    button = Named(new QPushButton("Browse...", row), name);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(edit, 1);
+    line->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [this, edit] {
+        if (const std::optional<QString> folder = PickFolder(edit->text(), this)) edit->setText(*folder);
+    });
+    return row;
 }
 
 QWidget* TOptionsDlg::PlayTab() {

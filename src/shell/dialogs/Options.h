@@ -32,6 +32,8 @@ public:
     using SoundcardDialog = std::function<bool(SoundcardSettings&)>;
     // The colour picker: the chosen colour (0x00BBGGRR) or none when cancelled.
     using ColourPicker = std::function<std::optional<uint32_t>(uint32_t current, QWidget* parent)>;
+    // The folder picker: the chosen folder or none when cancelled.
+    using FolderPicker = std::function<std::optional<QString>(const QString& current, QWidget* parent)>;
 
     TOptionsDlg(Editor& editor, SoundcardDialog soundcard, QWidget* parent = nullptr);
 
@@ -42,9 +44,11 @@ public:
     QTabWidget* pages = nullptr;
     // Files
     QLineEdit* filedir = nullptr;
+    QPushButton* filedirbtn = nullptr; // Browse...
     QLineEdit* initialdisplay = nullptr;
     QCheckBox* selectafteropen = nullptr;
     QLineEdit* tempdir = nullptr;
+    QPushButton* tempdirbtn = nullptr;
     // Playback/Recording
     QLineEdit* sec_before = nullptr;
     QLineEdit* sec_after = nullptr;
@@ -82,6 +86,7 @@ public:
 
     SoundcardSettings Soundcard; // the dialog's copy of the device settings
     ColourPicker PickColour;     // the system colour picker unless replaced
+    FolderPicker PickFolder;     // a folder dialog sized to the screen unless replaced
 
     void soundcardbtnClick();
     void changecolourClick();
@@ -91,6 +96,7 @@ public:
 
 private:
     QWidget* FilesTab();
+    QWidget* FolderRow(QLineEdit* edit, QPushButton*& button, const char* name, QWidget* page);
     QWidget* PlayTab();
     QWidget* AppearanceTab();
     QWidget* ColoursTab();
