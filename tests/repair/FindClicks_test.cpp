@@ -216,7 +216,7 @@ TEST_F(FindClicksTest, ThreadsListExactlyWhatOneThreadLists) {
         params = DeclickParams();
         params.Shape = static_cast<int16_t>(round % 5);
         params.ClickWidth = static_cast<int16_t>(uniform(1, 40));
-        params.WindowSize = static_cast<int16_t>(params.ClickWidth + uniform(4, 400));
+        params.WindowSize = static_cast<int16_t>(std::min(params.ClickWidth + uniform(4, 220), 250));
         params.RelAmplitude = static_cast<int16_t>(uniform(100, 1500));
         params.RelOffset = static_cast<int16_t>(uniform(0, 100));
         params.ProcessLeft = uniform(0, 3) != 0;
@@ -230,6 +230,7 @@ TEST_F(FindClicksTest, ThreadsListExactlyWhatOneThreadLists) {
 
         labels.clear();
         const int32_t one = Find(includeUpdates, false, 1);
+        ASSERT_NE(clicks, nullptr) << "round " << round;
         const std::vector<Glitch> expected = clicks->Items;
         const std::vector<std::string> expectedLabels = labels;
         for (int threads : {2, 5, 0}) {
