@@ -35,6 +35,17 @@ void Interpolation::SetValue(int32_t index, int16_t value) {
     HighWritten = std::max(HighWritten, index);
 }
 
+void Interpolation::SetValues(int32_t first, const int16_t* values, int32_t count, int stride) {
+    if (Kind != KindSamples || count < 1) return;
+    const int64_t from = std::max<int64_t>(0, static_cast<int64_t>(first) - First);
+    const int64_t to =
+        std::min<int64_t>(static_cast<int64_t>(Values.size()), static_cast<int64_t>(first) - First + count);
+    if (from >= to) return;
+    const int16_t* in = values + (from - (static_cast<int64_t>(first) - First)) * stride;
+    for (int64_t at = from; at < to; ++at, in += stride) Values[static_cast<size_t>(at)] = *in;
+    HighWritten = std::max(HighWritten, static_cast<int32_t>(First + to - 1));
+}
+
 void Interpolation::SetPartner(Interpolation* right) {
     if (Kind == KindSamples && Channel == 0) Partner = right;
 }

@@ -12,7 +12,7 @@ int32_t AddSampleOverlays(Interps& overlays, int32_t first, const int16_t* value
     for (int ch = 0; ch < 2; ++ch) {
         made[ch] = std::make_unique<Interpolation>();
         made[ch]->Allocate(first, first + count - 1, ch);
-        for (int32_t i = 0; i < count; ++i) made[ch]->SetValue(first + i, values[2 * i + ch]);
+        made[ch]->SetValues(first, values + ch, count, 2);
         made[ch]->Trim();
     }
     Interpolation* left = made[0].get();

@@ -41,6 +41,8 @@ public:
     void SetLine(int32_t first, int32_t last, int channel, int16_t firstValue, int16_t lastValue);
     void Allocate(int32_t first, int32_t last, int channel);
     void SetValue(int32_t index, int16_t value);
+    // SetValue of count values from first on, taken every stride-th from values.
+    void SetValues(int32_t first, const int16_t* values, int32_t count, int stride);
     void SetPartner(Interpolation* right);
     void Trim();
     int16_t ValueAt(int32_t index) const;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/Globals.h"
+#include "core/Rounding.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
 #include "effects/Chunks.h"
@@ -21,7 +23,7 @@ int16_t CompressCurve::operator()(int16_t v) const {
     if (x > t_) x = t_ + (x - t_) / factor_;
     x *= g_;
     if (x > 32767.0) x = 32767.0;
-    return static_cast<int16_t>(std::nearbyint(v >= 0 ? x : -x));
+    return static_cast<int16_t>(RoundHalfEven(v >= 0 ? x : -x));
 }
 
 void ThresholdArrow(CompressSettings& settings, bool up) {
@@ -49,12 +51,17 @@ void CompressBuffer(int16_t* values, int32_t count, double factor, double thresh
 
 int32_t Compress(WaveFile& wave, bool direct, double factor, double threshold) {
     if (wave.SelStart < 0 || wave.SelStart >= wave.SelEnd) return 0;
+    // The settings hold for the whole run, so the curve is worked out once for
+    // every 16-bit value and each sample is looked up.
+    const CompressCurve curve(factor, threshold);
+    std::vector<int16_t> mapped(65536);
+    for (int32_t v = -32768; v <= 32767; ++v) mapped[v + 32768] = curve(static_cast<int16_t>(v));
     Progress progress(" Compressing:");
     return ApplyEffect(wave, direct, progress, [&](int16_t* samples, int32_t count) {
-        const CompressCurve curve(factor, threshold);
         const bool store[2] = {Prog.EditLeft, Prog.EditRight};
-        for (int32_t i = 0; i < 2 * count; ++i)
-            if (store[i & 1]) samples[i] = curve(samples[i]);
+        for (int32_t i = 0; i < count; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                if (store[ch]) samples[2 * i + ch] = mapped[samples[2 * i + ch] + 32768];
     });
 }
 

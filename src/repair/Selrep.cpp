@@ -9,6 +9,7 @@
 
 #include "core/Files.h"
 #include "core/Globals.h"
+#include "core/Rounding.h"
 #include "core/SampleOverlays.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
@@ -82,7 +83,7 @@ int32_t Fade(WaveFile& wave, bool fadeIn) {
             double g = (static_cast<double>(i) + k - a) / span;
             if (!fadeIn) g = 1.0 - g;
             for (int ch = 0; ch < 2; ++ch)
-                v[2 * k + ch] = static_cast<int16_t>(std::nearbyint(v[2 * k + ch] * g)); // halves to even
+                v[2 * k + ch] = static_cast<int16_t>(RoundHalfEven(v[2 * k + ch] * g));
         }
         return AddSampleOverlays(wave.Overlays, i, v, k);
     });
