@@ -404,6 +404,13 @@ private slots:
               "Opt_Menu_shortcuts_Tab", "Opt_Play_Record_Tab", "Options_Dialog", "Select_Replacement_Data",
               "User_Macros_Setup_Dialog", "Add_Cue_Point"}) {
             QVERIFY2(QFile::exists(QString(":/help/") + topic + ".html"), topic);
+            // Each page tells what the dialog is for, its controls and an example, and Contents links it.
+            QFile page(QString(":/help/") + topic + ".html"), contents(":/help/Contents.html");
+            QVERIFY(page.open(QIODevice::ReadOnly) && contents.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(page.readAll());
+            QVERIFY2(text.contains("<h3>Controls</h3>") && text.contains("<h3>Example</h3>"), topic);
+            QVERIFY2(QString::fromUtf8(contents.readAll()).contains(QString("href=\"") + topic + ".html\""),
+                     topic);
             UI().ShowHelp(topic);
             QCOMPARE(form.Help->Topic(), QString(topic));
             QVERIFY(!form.Help->browser->toPlainText().isEmpty());

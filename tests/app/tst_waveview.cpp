@@ -236,6 +236,34 @@ private slots:
         view->removeEventFilter(&recorder);
     }
 
+    // A macro runs from its key (Shift allowed, not Ctrl) and from its button.
+    void aMacroRunsFromItsKeyAndItsButton() {
+        auto form = OpenForm();
+        QVERIFY(form);
+        WaveView* view = View(*form);
+        WaveFile& w = *form->CurrentWave;
+        form->Macros[4] =
+            MacroDefinition{"Hush", {"Edit | Silence", "[Refresh Display]", "Position | End of Selection"}};
+        form->SetMacroButtonHints();
+        QCOMPARE(form->Button("MacroButton5")->toolTip(), QString("Hush"));
+        w.SelStart = 100;
+        w.SelEnd = 199;
+        form->UpdateCommandState();
+        QVERIFY(form->Button("MacroButton5")->isEnabled());
+        QTest::keyClick(view, Qt::Key_F5, Qt::ControlModifier);
+        QVERIFY(w.UndoList.empty());
+        QTest::keyClick(view, Qt::Key_F5, Qt::ShiftModifier);
+        QCOMPARE(static_cast<int>(w.UndoList.size()), 1);
+        QVERIFY(!Prog.RefreshHeld);
+        form->Undo1Click();
+        form->UpdateCommandState();
+        form->Button("MacroButton5")->click();
+        QCOMPARE(static_cast<int>(w.UndoList.size()), 1);
+        int16_t l, r;
+        w.ReadSample(nullptr, 150, AllOverlays, l, r);
+        QCOMPARE(l, static_cast<int16_t>(0));
+    }
+
     void keysPageThroughTheFile() {
         auto form = OpenForm();
         QVERIFY(form);
