@@ -101,6 +101,8 @@ public:
     void ShowStatusNote(const std::string& text) override;
     // Recording hook (MainRecording.cpp): the recording dialog.
     void ShowRecordingDialog(const std::string& path, std::vector<int32_t>& markers) override;
+    // "Set Insertion Length" (ShapeDialogs.cpp).
+    std::optional<InsertLengthAnswer> AskInsertLength() override;
 
     // Cue and marker hooks (MainCues.cpp): the cue dialogs.
     ExistingCue AskExistingCueFile(const std::string& path) override;

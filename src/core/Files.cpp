@@ -26,7 +26,8 @@ std::string UniqueSuffix() {
     return s;
 }
 
-// A folder's entries reach the disk only when the folder itself is synced.
+} // namespace
+
 // Some file systems cannot sync folders; the rename has happened either way.
 void SyncFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -34,8 +35,6 @@ void SyncFolder(const std::string& folder) {
     ::fsync(fd);
     ::close(fd);
 }
-
-} // namespace
 
 std::string FolderOf(const std::string& path) {
     const fs::path folder = fs::path(path).parent_path();

@@ -30,6 +30,10 @@ std::string OpenFailureText(const std::string& path);
 // Reports the error "Failed to write to " + path.
 void ReportWriteFailure(const std::string& path);
 
+// Puts a folder's entries (a rename into it) on the disk; file systems that
+// cannot sync folders are left as they are.
+void SyncFolder(const std::string& folder);
+
 // The folder a path lies in; a bare name lies in the current folder (".").
 std::string FolderOf(const std::string& path);
 

@@ -226,6 +226,25 @@ public:
     // Committing (Commit.cpp).
     bool Save();
 
+    // Deletion and insertion marks (Marks.cpp).
+    // Adds SelStart..SelEnd as a deletion mark (after marks of the same
+    // start), then merges overlapping marks.
+    void MarkDeletion();
+    // Joins overlapping marks, pass after pass until a pass joins none; marks
+    // that merely touch stay apart.
+    void MergeDeletions();
+    // The first mark holding sample s, or -1.
+    int32_t DeletionAt(int32_t s) const;
+    // Samples of a..b inside deletion marks.
+    int64_t DeletedCount(int32_t a, int32_t b) const;
+    // Silence of the insertion marks at a..b that lie outside every deletion mark.
+    int64_t InsertedCount(int32_t a, int32_t b) const;
+    // Adds an insertion mark at position (after marks of the same position).
+    void AddInsertionMark(int32_t position, int32_t length);
+    // Where sample s (outside every deletion mark) lies once the marks are
+    // carried out: silence inserted at s comes before it.
+    int64_t NewPosition(int32_t s) const;
+
     // View model (View.cpp).
     void SetPageLength(int32_t n);
     void SetPageLengthCentred(int32_t n);

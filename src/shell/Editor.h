@@ -476,6 +476,19 @@ public:
         return std::nullopt;
     }
 
+    // ---- Deletions and insertions (DeletionCommands.cpp) ----
+    void MarkforDeletion1Click();
+    void ClearDeletionMarks1Click();
+    void InsertSilence1Click();
+    void RemoveSilenceClick();
+    void ExecuteDeletions1Click();
+    // "Set Insertion Length": the length typed and whether it is a time (else samples).
+    struct InsertLengthAnswer {
+        std::string Text;
+        bool IsTime = true;
+    };
+    virtual std::optional<InsertLengthAnswer> AskInsertLength() { return std::nullopt; }
+
     // ---- Window hooks ----
     virtual void SetCaption(const std::string& caption) { Caption = caption; }
     virtual void ShowStatusPanel(bool visible) {}

@@ -99,6 +99,7 @@ const CommandRun Runs[] = {
     {{"declick-direct", "FILE", "--yes"}, true},
     {{"play", "FILE", "--device", "file:OUT", "--fast"}},
     {{"play", "FILE", "--around", "--device", "file:OUT", "--fast"}},
+    {{"cut", "FILE", "-o", "OUT", "--delete", "2:5", "--insert", "1:3"}},
 };
 
 TEST(CliAbuse, EveryCommandOnEveryDamagedFileEndsCleanly) {

@@ -99,7 +99,8 @@ std::vector<std::string> RequiredWords(const std::string& help, const std::strin
     }
     std::istringstream words(plain.substr(plain.find(name) + name.size()));
     std::vector<std::string> required;
-    for (std::string w; words >> w;) required.push_back(w);
+    for (std::string w; words >> w;)
+        if (w != "...") required.push_back(w); // "[--delete A:B]..." repeats an optional part
     return required;
 }
 
@@ -112,6 +113,7 @@ protected:
                      [](int i) { return std::lround(3000 * std::sin(i * 0.05)); }));
         const std::string macros = "[Macros]\nmacro1.1=View | Zoom In\n"; // for run --macro
         WriteFile(dir / "VORNEL.DAT", std::vector<uint8_t>(macros.begin(), macros.end()));
+        WriteFile(markers, {10, 0, 0, 0, 0, 1, 0, 0});
         if (const char* audio = std::getenv("VORNEL_AUDIO")) audioBefore = audio;
         // Device 0 is then a WAV file either way, so --device N plays and records on any machine.
         ::setenv("VORNEL_AUDIO", ("file:" + dir / "device.wav" + ";in=" + in + ";fast").c_str(), 1);
@@ -151,6 +153,8 @@ protected:
             {"STEP...", "View | Zoom In"},
             {"A:B", "0:100"},
             {"KEY=VALUE", "timelimit=0:00.100"},
+            {"P:LENGTH", "50:0.5s"},
+            {"F.mkr", markers},
         };
         auto found = values.find(placeholder);
         if (found == values.end()) ADD_FAILURE() << option << ": no test value for " << placeholder;
@@ -159,6 +163,7 @@ protected:
 
     SettingsFolder dir; // the factory presets, and no user settings
     std::string in = dir / "in.wav";
+    std::string markers = dir / "in.mkr";
     std::optional<std::string> audioBefore;
 };
 

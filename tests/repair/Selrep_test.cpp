@@ -188,6 +188,22 @@ TEST_F(ReplaceTest, CopiesWhatBothFilesHold) {
     EXPECT_TRUE(wave.Overlays.Empty());
 }
 
+TEST_F(ReplaceTest, NeverWritesPastWhatACutOffFileHoldsAndReportsAFullDisk) {
+    WavLayout layout;
+    layout.DataLengthOverride = 0xFFFFFFF0; // 30 samples held, 4 GiB claimed
+    WriteWav(path, MakeSamples(30, Level(1), Level(1)), layout);
+    ASSERT_TRUE(wave.Open(path, false, 0));
+    const size_t size = ReadFile(path).size();
+    wave.SelStart = 25;
+    EXPECT_EQ(ReplaceSamples(wave, source, 1, 20), 5);
+    EXPECT_EQ(ReadFile(path).size(), size);
+
+    wave.SelStart = 0;
+    const FailingWrites full(8);
+    EXPECT_LT(ReplaceSamples(wave, source, 1, 20), 20);
+    EXPECT_EQ(ui.LastMessage(), "Failed to write to " + path);
+}
+
 TEST_F(ReplaceTest, CopiesLongRunsInPiecesAndStopsOnCancel) {
     WriteWav(path, MakeSamples(9000, Level(1), Level(1)));
     ASSERT_TRUE(wave.Open(path, false, 0));
