@@ -204,6 +204,10 @@ std::vector<Cue> MovedCues(const WaveFile& wave) {
 }
 
 bool RebuildFile(const WaveFile& wave, const std::string& destination, const std::string& folder) {
+    if (struct stat st{}; ::stat(destination.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        ShowMessageText(destination + " is not a regular file", MsgKind::Error);
+        return false;
+    }
     const std::string path = TempFileName(folder);
     if (path.empty()) {
         ShowMessageText("No free temporary file name in " + folder, MsgKind::Error);

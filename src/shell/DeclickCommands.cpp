@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Services.h"
 #include "repair/Clickfile.h"
@@ -151,7 +152,7 @@ void Editor::SaveClicksinFile1Click() {
     if (!Clicks || Clicks->Empty()) return;
     const auto path = UI().AskSaveFileName({"Save Clicks", "Click Files (*.clk) |*.clk|All Files (*.*)|*.*",
                                             "clk", ClickFileName(CurrentWave.get())});
-    if (!path) return;
+    if (!path || (CurrentWave && !OutputIsNotInput(*path, CurrentWave->FileName))) return;
     UI().SetCursor(CursorKind::Hourglass);
     SaveClickFile(*path, *Clicks);
     RestoreCursor();

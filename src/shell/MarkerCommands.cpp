@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/Files.h"
 #include "core/Services.h"
 #include "cues/Markerfile.h"
 #include "shell/Editor.h"
@@ -57,7 +58,7 @@ void Editor::SaveMarkersinFile1Click() {
     if (!CurrentWave) return;
     FileDialogSetup setup{"Save Markers", MarkerFilter, "mkr", MarkerFileName(*CurrentWave)};
     const std::optional<std::string> path = UI().AskSaveFileName(setup);
-    if (!path) return;
+    if (!path || !OutputIsNotInput(*path, CurrentWave->FileName)) return;
     UI().SetCursor(CursorKind::Hourglass);
     SaveMarkerFile(*path, Markers);
     RestoreCursor();

@@ -2,6 +2,9 @@
 // FILE untouched, the in-place form, a full disk and bad marks.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 #include "cli/RunCli.h"
 #include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
@@ -80,6 +83,18 @@ TEST_F(CliCut, BadMarksAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(RunCli({"cut", in, "-o", in}).Code, 1);
     EXPECT_EQ(ReadFile(in), original);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.wav"});
+}
+
+TEST_F(CliCut, AFifoOrFolderAsOutIsLeftAlone) {
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    for (const char* name : {"fifo", "folder"}) {
+        const CliResult r = RunCli({"cut", in, "-o", dir / name, "--delete", "0:9"});
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_EQ(r.Err, "error: " + dir / name + " is not a regular file\n");
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"fifo", "folder", "in.wav"}));
 }
 
 } // namespace

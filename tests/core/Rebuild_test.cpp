@@ -106,6 +106,7 @@ TEST_F(RebuildTest, EveryFailureLeavesTheOldFileAndNoTemporaryFile) {
     };
     const std::string missing = dir / "no/such/folder";
     const std::string unreplaceable = dir / "folder.wav";
+    const std::string tooLong = dir / (std::string(300, 'n') + ".wav"); // no file system takes the name
     fs::create_directory(unreplaceable);
     const std::vector<Case> cases = {
         {"no temporary folder", [&] { return RebuildFile(wave, path, missing); },
@@ -137,8 +138,10 @@ TEST_F(RebuildTest, EveryFailureLeavesTheOldFileAndNoTemporaryFile) {
              return done;
          },
          ""},
-        {"rename refused", [&] { return RebuildFile(wave, unreplaceable, dir.Path()); },
-         "Failed to replace old " + unreplaceable},
+        {"a folder in the way", [&] { return RebuildFile(wave, unreplaceable, dir.Path()); },
+         unreplaceable + " is not a regular file"},
+        {"rename refused", [&] { return RebuildFile(wave, tooLong, dir.Path()); },
+         "Failed to replace old " + tooLong},
     };
     for (const Case& c : cases) {
         ui.Messages.clear();

@@ -311,6 +311,39 @@ TEST_F(FileCommandsTest, AFullDiskFailsEveryWriteAndLeavesTheOldFiles) {
     EXPECT_EQ(Left(test::ReadFile(path), 150), 0);
 }
 
+TEST_F(FileCommandsTest, NoOutputMayBeTheOpenFile) {
+    editor.Clicks = std::make_unique<GlitchList>();
+    editor.Clicks->Add(5, 1, 0);
+    editor.Markers = {1, 2};
+    Wave().SelStart = 10;
+    Wave().SelEnd = 20;
+    fs::create_symlink(path, dir / "link.wav");
+    const std::string refused =
+        "Cannot write to " + (dir / "link.wav") + ": it is the file being worked on (" + path + ")";
+    const std::vector<std::pair<std::function<void()>, std::string>> commands = {
+        {[&] { editor.SaveClicksinFile1Click(); }, refused},
+        {[&] { editor.SaveMarkersinFile1Click(); }, refused},
+        {[&] { editor.SaveSelectedSamples1Click(); }, "New file same as existing file!"},
+        {[&] { editor.SaveAs1Click(); }, "New file same as existing file!"},
+    };
+    for (const auto& [run, message] : commands) {
+        ui.FileNames.push_back(dir / "link.wav");
+        run();
+        EXPECT_EQ(ui.LastMessage(), message);
+        EXPECT_EQ(test::ReadFile(path), original);
+    }
+}
+
+TEST_F(FileCommandsTest, TruncateOnAFullDiskSaysSo) {
+    test::WavLayout layout;
+    layout.Trailer = {'L', 'I', 'S'};
+    test::WriteWav(path, test::Ramp(3000), layout);
+    const test::FailingWrites full(0);
+    editor.TruncateExtraData1Click();
+    EXPECT_EQ(ui.LastMessage(), "Failed to write to " + path);
+    EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Error);
+}
+
 TEST_F(FileCommandsTest, TruncateOnAMissingFileBeeps) {
     fs::remove(path);
     editor.TruncateExtraData1Click();
