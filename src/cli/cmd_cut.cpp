@@ -65,7 +65,7 @@ int RunCut(const Options& options) {
     if (inPlace == out.has_value())
         throw UsageError(inPlace ? "-o and --in-place exclude each other" : "missing -o OUT.wav");
     if (inPlace && !options.Has(YesFlag.Name))
-        throw UsageError("--in-place needs --yes: it rebuilds FILE, which cannot be undone");
+        throw UsageError("--in-place needs --yes (it rebuilds FILE, which cannot be undone)");
     WaveFile wave;
     if (!wave.Open(options.Positional()[0], false, 0)) return ExitFailed;
     const std::string destination = inPlace ? wave.FileName : *out;
