@@ -1,5 +1,5 @@
 // `vornel-cli cut FILE -o OUT.wav [--delete A:B]... [--insert P:LENGTH]...
-// [--markers F.mkr]`: Execute Deletions/Insertions from the command line.
+// [--markers F.mkr] [--cue SHEET.cue]`: Execute Deletions/Insertions from the command line.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include "core/Rebuild.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
+#include "cues/Cuesheet.h"
 #include "cues/Markerfile.h"
 
 namespace vornel::cli {
@@ -53,9 +54,9 @@ void MarkAll(const Options& options, WaveFile& wave) {
     }
 }
 
-// OUT's name with .mkr for its extension.
-std::string MarkerFileFor(const std::string& out) {
-    return std::filesystem::path(out).replace_extension(".mkr").string();
+// OUT's name with another extension (".mkr", ".cue").
+std::string Beside(const std::string& out, const char* extension) {
+    return std::filesystem::path(out).replace_extension(extension).string();
 }
 
 int RunCut(const Options& options) {
@@ -79,10 +80,15 @@ int RunCut(const Options& options) {
         if (!read) return ExitFailed;
         markers = MovedMarkers(wave, *read);
     }
+    const auto sheet = options.Value("--cue");
+    if (sheet && !ReadCueSheetFile(*sheet, wave)) return ExitFailed;
+    const std::vector<Cue> cues = MovedCues(wave);
     const int64_t samples = static_cast<int64_t>(RebuiltDataBytes(wave) / 4);
     if (!RebuildFile(wave, destination, FolderOf(destination)))
         return ConsoleServices::Interrupted() ? ExitInterrupted : ExitFailed;
-    if (markerFile && !SaveMarkerFile(MarkerFileFor(destination), markers)) return ExitFailed;
+    if (markerFile && !SaveMarkerFile(Beside(destination, ".mkr"), markers)) return ExitFailed;
+    if (sheet && !WriteCueSheet(Beside(destination, ".cue"), AbsolutePath(destination), cues, false))
+        return ExitFailed;
     std::printf("%lld\n", static_cast<long long>(samples));
     return ExitOk;
 }
@@ -91,7 +97,7 @@ const Registrar cut{{
     .Name = "cut",
     .Summary = "cut sections out and insert silences, as Execute Deletions/Insertions",
     .Usage = "usage: vornel-cli cut FILE -o OUT.wav [--delete A:B]... [--insert P:LENGTH]...\n"
-             "         [--markers F.mkr]\n\n"
+             "         [--markers F.mkr] [--cue SHEET.cue]\n\n"
              "Marks the sections A..B for deletion and the silences of LENGTH before sample P\n"
              "for insertion (sample indices from 0, inclusive; LENGTH in samples, or in\n"
              "seconds with an s after it, e.g. 2.5s), then writes the file the editor's\n"
@@ -104,12 +110,15 @@ const Registrar cut{{
              "  --insert P:LENGTH   silence to insert before sample P\n"
              "  --markers F.mkr     moves the markers of F.mkr with the samples and writes\n"
              "                      them to OUT.mkr (a marker in a cut section is dropped)\n"
+             "  --cue SHEET.cue     moves the cue points of the sheet with the samples, each\n"
+             "                      to a whole CD frame, and writes them to OUT.cue\n"
              "  --in-place          rebuild FILE itself, instead of -o OUT.wav (needs --yes)\n"
              "  --yes               confirm the rebuild of FILE itself\n",
     .Flags = {{"-o", true},
               {"--delete", true},
               {"--insert", true},
               {"--markers", true},
+              {"--cue", true},
               {"--in-place", false},
               YesFlag},
     .Run = RunCut,

@@ -46,6 +46,29 @@ TEST_F(CliCut, WritesTheRebuiltFileAndMovesTheMarkers) {
     // 40 stays, 150 is cut out, 300 moves by +10 - 121.
     EXPECT_EQ(ReadFile(dir / "out.mkr"), (std::vector<uint8_t>{40, 0, 0, 0, 189, 0, 0, 0}));
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.mkr", "in.wav", "out.mkr", "out.wav"}));
+    // A sheet that cannot be read stops the run before anything is written.
+    const CliResult missing = RunCli({"cut", in, "-o", dir / "other.wav", "--cue", dir / "none.cue"});
+    EXPECT_EQ(missing.Code, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "other.wav"));
+}
+
+TEST_F(CliCut, MovesTheCuesOfASheetToWholeFrames) {
+    const std::string sheet = dir / "in.cue";
+    const std::string text = "FILE \"" + in + "\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n" +
+                             "  TRACK 02 AUDIO\r\n    INDEX 01 00:00:02\r\n  TRACK 03 AUDIO\r\n" +
+                             "    INDEX 01 00:00:20\r\n";
+    WriteFile(sheet, std::vector<uint8_t>(text.begin(), text.end()));
+    // Frame 2 is sample 1176, frame 20 sample 11760, which is cut out.
+    const CliResult r = RunCli({"cut", in, "-o", out, "--delete", "100:199", "--delete", "11000:12000",
+                                "--insert", "500:588", "--cue", sheet});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    const auto written = ReadFile(dir / "out.cue");
+    const std::string cues(written.begin(), written.end());
+    EXPECT_NE(cues.find("FILE " + out + " WAVE"), std::string::npos) << cues;
+    EXPECT_NE(cues.find("    INDEX 01 00:00:00"), std::string::npos) << cues;
+    // 1176 - 100 + 588 = 1664, rounded up to frame 3.
+    EXPECT_NE(cues.find("  TRACK 02 AUDIO\r\n    INDEX 01 00:00:03"), std::string::npos) << cues;
+    EXPECT_EQ(cues.find("TRACK 03"), std::string::npos) << cues;
 }
 
 TEST_F(CliCut, InPlaceRebuildsFileItselfAndLengthsTakeSeconds) {

@@ -114,6 +114,8 @@ protected:
         const std::string macros = "[Macros]\nmacro1.1=View | Zoom In\n"; // for run --macro
         WriteFile(dir / "VORNEL.DAT", std::vector<uint8_t>(macros.begin(), macros.end()));
         WriteFile(markers, {10, 0, 0, 0, 0, 1, 0, 0});
+        const std::string text = "FILE \"" + in + "\" WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n";
+        WriteFile(sheet, std::vector<uint8_t>(text.begin(), text.end()));
         if (const char* audio = std::getenv("VORNEL_AUDIO")) audioBefore = audio;
         // Device 0 is then a WAV file either way, so --device N plays and records on any machine.
         ::setenv("VORNEL_AUDIO", ("file:" + dir / "device.wav" + ";in=" + in + ";fast").c_str(), 1);
@@ -155,6 +157,7 @@ protected:
             {"KEY=VALUE", "timelimit=0:00.100"},
             {"P:LENGTH", "50:0.5s"},
             {"F.mkr", markers},
+            {"SHEET.cue", sheet},
         };
         auto found = values.find(placeholder);
         if (found == values.end()) ADD_FAILURE() << option << ": no test value for " << placeholder;
@@ -164,6 +167,7 @@ protected:
     SettingsFolder dir; // the factory presets, and no user settings
     std::string in = dir / "in.wav";
     std::string markers = dir / "in.mkr";
+    std::string sheet = dir / "in.cue";
     std::optional<std::string> audioBefore;
 };
 
