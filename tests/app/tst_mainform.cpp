@@ -342,7 +342,7 @@ private slots:
         QVERIFY(NameFilters("").isEmpty());
     }
 
-    void fileDialogsFollowTheirSpec() {
+    void fileDialogsOpenWhereExpected() {
         TMainForm form;
         test::TempDir dir;
         test::WriteWav(dir / "x.wav", test::Ramp(10));
