@@ -76,8 +76,16 @@ void WriteClickPresetsTo(IniText& ini, const ClickPresetList& presets) {
 }
 
 void ReadClickPresets(ClickPresetList& presets) {
-    presets = ReadClickPresetsFrom(OpenSettings());
-    if (presets.empty()) SetDefaultClickPresets(presets);
+    const IniFile ini = OpenSettings();
+    presets = ReadClickPresetsFrom(ini);
+    if (!presets.empty()) return;
+    if (ini.ReadString(Section, Key(1), "").empty()) {
+        SetDefaultClickPresets(presets);
+        return;
+    }
+    // Every stored preset was skipped: work with the factory ones, but leave
+    // the user's entries in the file until the list is next changed.
+    for (const ClickPreset& factory : FactoryClickPresets()) presets.push_back(factory);
 }
 
 bool WriteClickPresets(const ClickPresetList& presets) {

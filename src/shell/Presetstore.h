@@ -20,8 +20,8 @@ std::string FormatClickPreset(const ClickPreset& preset);
 ClickPresetList ReadClickPresetsFrom(const IniText& ini);
 void WriteClickPresetsTo(IniText& ini, const ClickPresetList& presets);
 
-// The list from the settings file, or the factory presets (written at once)
-// when the file holds none.
+// The list from the settings file, or the factory presets: written at once
+// when the file holds none, kept in memory only when it holds none usable.
 void ReadClickPresets(ClickPresetList& presets);
 bool WriteClickPresets(const ClickPresetList& presets);
 // Adds or restores each factory preset, then writes the list; presets of other names stay.

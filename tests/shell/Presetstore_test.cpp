@@ -60,6 +60,20 @@ TEST_F(Presetstore, AnEmptySectionGivesTheFactoryPresetsAndWritesThem) {
     EXPECT_TRUE(ui.Questions.empty());
 }
 
+TEST_F(Presetstore, OnlyUnusableStoredPresetsGiveTheFactoryOnesWithoutRewritingTheFile) {
+    IniFile ini = OpenSettings();
+    ini.WriteString("Declick", "preset1", "0/0/0/0/0/0/99/Broken");
+    ini.WriteString("Declick", "preset2", "100000/6/12/30/600/50/1/Overflow");
+    ASSERT_TRUE(ini.Save());
+    ClickPresetList presets;
+    ReadClickPresets(presets);
+    ASSERT_EQ(presets.size(), 8u);
+    EXPECT_EQ(presets[0].Name, "Severe LP Clicks");
+    EXPECT_EQ(Stored(1), "0/0/0/0/0/0/99/Broken");
+    EXPECT_EQ(Stored(2), "100000/6/12/30/600/50/1/Overflow");
+    EXPECT_EQ(Stored(3), "");
+}
+
 TEST_F(Presetstore, ReadingStopsAtAGapAndSkipsUnusableValues) {
     IniFile ini = OpenSettings();
     ini.WriteString("Declick", "preset1", "10/2/4/5/100/0/1/One");
