@@ -15,6 +15,7 @@ void TMainForm::OpenPreview(PreviewKind kind) {
         CompPreviewDlg = new TCompPreview(
             *this, [this] { StopPlayBtnClick(); }, this);
         CompPreviewDlg->show();
+        CompPreviewDlg->activateWindow(); // its keys, Esc among them, go to it
         return;
     }
     if (kind == PreviewKind::Equalise) {
@@ -26,6 +27,7 @@ void TMainForm::OpenPreview(PreviewKind kind) {
                                   .RestorePresets = [this] { SetDefaultEQPresets(); }},
                                  this);
         EqualisePreviewDlg->show();
+        EqualisePreviewDlg->activateWindow();
         return;
     }
     DeclickPreviewDlg = new TDeclickPreviewDlg(
