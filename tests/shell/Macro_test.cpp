@@ -186,6 +186,53 @@ TEST_F(Macros, ACancelledDialogEndsTheMacroAfterItsStep) {
     EXPECT_EQ(Left(500), 0);
 }
 
+// A window whose two dialogs are cancelled.
+class CancellingWindow : public DisplayWindow {
+public:
+    void InvalidateColumns(int32_t, int32_t) override {}
+    void ShowPageSamples(const std::string&) override {}
+    void ShowTimeUnderMouse(const std::string&) override {}
+    bool ProgressShowing() const override { return false; }
+    void ShowViewHistory(const std::vector<std::string>&) override {}
+    void SetVerticalAdjusters(int, int) override {}
+    bool AskGotoTime(std::string&, int&) override { return false; }
+    bool AskMarkRegion(std::string&, std::string&, bool&) override { return false; }
+};
+
+// Each dialog whose Cancel ends a macro, cancelled as the first step: the
+// Silence after it never runs. Every other dialog hook of the editor answers
+// Cancel by default too.
+TEST_F(Macros, EveryListedDialogsCancelEndsTheMacro) {
+    CancellingWindow window;
+    editor.Window = &window;
+    editor.CompatOk = false;
+    editor.Shape = csInstantRise;
+    editor.FindAllClicks1Click(); // a click list for Goto Specific Click...
+    ASSERT_GT(editor.ClickCount(), 0u);
+    Wave().Cues.push_back({500});
+    const char* const dialogs[] = {"Declicking | Set Declick Parameters...",
+                                   "Position | Goto Position...",
+                                   "Position | Mark Region...",
+                                   "Declicking | Goto Specific Click...",
+                                   "Cue Points | Add Cue Point...",
+                                   "Cue Points | Goto Cue Point...",
+                                   "Edit | Replace From File...",
+                                   "Blocks | Set Compatible Block Params...",
+                                   "File | Options..."};
+    for (const char* dialog : dialogs) {
+        Wave().SelStart = 2000;
+        Wave().SelEnd = 2100;
+        Wave().UndoList.clear();
+        ui.FileNames = {dir / "a.wav"}; // the file Replace From File reads
+        ui.Answers = {Answer::Yes};     // its overwrite question
+        Define(7, {dialog, "Edit | Silence"});
+        editor.RunMacro(7);
+        EXPECT_TRUE(Prog.DialogCancelled) << dialog;
+        EXPECT_EQ(Left(2050), 100) << dialog << ": the macro went on";
+    }
+    editor.Window = nullptr;
+}
+
 TEST_F(Macros, KeysAndButtonsRunOnlyDefinedMacrosAndNotWhileRecording) {
     Define(6, {"Edit | Silence"}, "Hush");
     editor.SetMacroButtonHints();
