@@ -1,0 +1,82 @@
+// `declick_quality`: the steps of the declick quality benchmark that
+// bench/declick_quality.sh runs around vornel-cli and ffmpeg.
+//   declick_quality music OUT.wav SECONDS SEED        a generated music-like file
+//   declick_quality concat OUT.wav IN.wav...          files one after another
+//   declick_quality plant CLEAN.wav SEED OUT.wav TRUTH.txt
+//                                                     40 clicks a minute, with their truth
+//   declick_quality score CLEAN.wav DAMAGED.wav TRUTH.txt REPAIRED.wav CLEAN_REPAIRED.wav
+//       prints: recall precision false-alarms-per-minute snr-before snr-after
+//               percent-of-clean-samples-changed, then the recall of each kind
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "Audio.h"
+#include "Clicks.h"
+#include "Music.h"
+#include "Score.h"
+
+using namespace vornel::quality;
+
+namespace {
+
+constexpr int tolerance = 8; // a change of at most this many steps repairs nothing audible
+constexpr int joinGap = 32;  // changes closer than this are one repair
+constexpr int slack = 16;    // a repair this close to a click found it
+
+int Usage() {
+    std::fputs(
+        "usage: declick_quality music OUT.wav SECONDS SEED\n"
+        "       declick_quality concat OUT.wav IN.wav...\n"
+        "       declick_quality plant CLEAN.wav SEED OUT.wav TRUTH.txt\n"
+        "       declick_quality score CLEAN.wav DAMAGED.wav TRUTH.txt REPAIRED.wav CLEAN_REPAIRED.wav\n",
+        stderr);
+    return 2;
+}
+
+int Score(char** a) {
+    const Audio clean = ReadWav(a[0]), damaged = ReadWav(a[1]), repaired = ReadWav(a[3]);
+    const auto truth = ReadTruth(a[2]);
+    const Matching m = Match(truth, ChangedRegions(damaged, repaired, tolerance, joinGap), slack);
+    const auto alarms = ChangedRegions(clean, ReadWav(a[4]), tolerance, joinGap);
+    std::printf("%.3f %.3f %.2f %.2f %.2f %.4f", m.Recall(), m.Precision(), alarms.size() / clean.Minutes(),
+                WindowSnr(clean, damaged, truth), WindowSnr(clean, repaired, truth),
+                100 * CleanShareChanged(damaged, repaired, truth));
+    for (int k = 0; k < ClickKinds; ++k)
+        std::printf(" %.3f", m.PlacesOf[k] ? static_cast<double>(m.FoundOf[k]) / m.PlacesOf[k] : 1.0);
+    std::printf("\n");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::string step = argc > 1 ? argv[1] : "";
+        if (step == "music" && argc == 5) {
+            WriteWav(argv[2], MakeMusic(std::atof(argv[3]), std::strtoull(argv[4], nullptr, 10)));
+        } else if (step == "concat" && argc >= 4) {
+            Audio all = ReadWav(argv[3]);
+            for (int i = 4; i < argc; ++i) {
+                const Audio next = ReadWav(argv[i]);
+                for (int c = 0; c < 2; ++c)
+                    all.Ch[c].insert(all.Ch[c].end(), next.Ch[c].begin(), next.Ch[c].end());
+            }
+            WriteWav(argv[2], all);
+        } else if (step == "plant" && argc == 6) {
+            Audio audio = ReadWav(argv[2]);
+            const auto truth = PlantClicks(audio, std::strtoull(argv[3], nullptr, 10));
+            WriteWav(argv[4], audio);
+            WriteTruth(argv[5], truth);
+        } else if (step == "score" && argc == 7) {
+            return Score(argv + 2);
+        } else {
+            return Usage();
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "declick_quality: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
