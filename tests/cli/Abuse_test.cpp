@@ -130,8 +130,9 @@ TEST(CliAbuse, EveryCommandOnEveryDamagedFileEndsCleanly) {
                 EXPECT_EQ(after.size(), d.Bytes.size()) << what;
             else
                 EXPECT_EQ(after, d.Bytes) << what;
-            if (r.Code != 0)
+            if (r.Code != 0) {
                 EXPECT_EQ(dir.Names(), std::vector<std::string>{d.Name + ".wav"}) << what << "\n" << r.Err;
+            }
         }
     }
 }

@@ -300,7 +300,9 @@ TEST_F(FileCommandsTest, AFullDiskFailsEveryWriteAndLeavesTheOldFiles) {
             ASSERT_FALSE(ui.Messages.empty()) << c.Name << " " << room;
             EXPECT_EQ(ui.Messages[0].Text, c.Failure + c.Target) << c.Name << " " << room;
             EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Error);
-            if (c.Target != path) EXPECT_EQ(test::ReadFile(c.Target), old) << c.Name;
+            if (c.Target != path) {
+                EXPECT_EQ(test::ReadFile(c.Target), old) << c.Name;
+            }
         }
         EXPECT_TRUE(Prog.SaveEnabled); // the edit is still to be saved
         EXPECT_EQ(Wave().FileName, path);
