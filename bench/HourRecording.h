@@ -1,7 +1,10 @@
 #pragma once
 // A 60-minute stereo recording written once for the benchmarks that read a
 // whole file: two tones with a little noise and a one-sample click every
-// 10,000 samples, alternating channels.
+// 10,000 samples, alternating channels; the file opened with all of it
+// selected, and a plain sequential read of it to compare against.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "core/Stream.h"
+#include "core/Wavefl.h"
 #include "core/Writers.h"
 #include "support/WavFixture.h"
 
@@ -46,6 +50,27 @@ struct Recording {
 inline Recording& Hour() {
     static Recording recording;
     return recording;
+}
+
+inline WaveFile& Opened(WaveFile& wave) {
+    wave.Open(Hour().path, false, 0);
+    wave.SelStart = 0;
+    wave.SelEnd = wave.LastSample;
+    return wave;
+}
+
+inline void SequentialRead(benchmark::State& state) {
+    WaveFile wave;
+    Opened(wave);
+    std::vector<int16_t> buffer(2 * BlockSamples);
+    for (auto _ : state) {
+        auto stream = wave.OpenStream();
+        for (int32_t first = 0; first <= wave.LastSample; first += BlockSamples) {
+            wave.ReadRange(*stream, false, first, std::min(first + BlockSamples - 1, wave.LastSample),
+                           buffer.data());
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
 }
 
 } // namespace vornel

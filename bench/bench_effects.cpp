@@ -26,27 +26,6 @@
 namespace vornel {
 namespace {
 
-WaveFile& Opened(WaveFile& wave) {
-    wave.Open(Hour().path, false, 0);
-    wave.SelStart = 0;
-    wave.SelEnd = wave.LastSample;
-    return wave;
-}
-
-void SequentialRead(benchmark::State& state) {
-    WaveFile wave;
-    Opened(wave);
-    std::vector<int16_t> buffer(2 * BlockSamples);
-    for (auto _ : state) {
-        auto stream = wave.OpenStream();
-        for (int32_t first = 0; first <= wave.LastSample; first += BlockSamples) {
-            wave.ReadRange(*stream, false, first, std::min(first + BlockSamples - 1, wave.LastSample),
-                           buffer.data());
-            benchmark::DoNotOptimize(buffer.data());
-        }
-    }
-}
-
 // Each run adds the overlays of the whole hour; they are dropped between runs, untimed.
 template <class Run> void WithUndo(benchmark::State& state, Run run) {
     WaveFile wave;

@@ -23,27 +23,6 @@
 namespace vornel {
 namespace {
 
-WaveFile& Opened(WaveFile& wave) {
-    wave.Open(Hour().path, false, 0);
-    wave.SelStart = 0;
-    wave.SelEnd = wave.LastSample;
-    return wave;
-}
-
-void SequentialRead(benchmark::State& state) {
-    WaveFile wave;
-    Opened(wave);
-    std::vector<int16_t> buffer(2 * BlockSamples);
-    for (auto _ : state) {
-        auto stream = wave.OpenStream();
-        for (int32_t first = 0; first <= wave.LastSample; first += BlockSamples) {
-            wave.ReadRange(*stream, false, first, std::min(first + BlockSamples - 1, wave.LastSample),
-                           buffer.data());
-            benchmark::DoNotOptimize(buffer.data());
-        }
-    }
-}
-
 // The defaults on state.range(0) threads.
 void FindAllClicks(benchmark::State& state) {
     WaveFile wave;
