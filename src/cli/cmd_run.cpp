@@ -94,7 +94,26 @@ public:
         a.Forwards = answers_.Checked("forwards", a.Forwards);
         return true;
     }
-    SetClickAnswer ShowSetClickDlg() override { return SetClickAnswer::Ok; }
+    SetClickAnswer ShowSetClickDlg() override {
+        Value("WindowSizeScroll", WindowSize, WindowSizeRange);
+        Value("WidthScroll", ClickWidth, ClickWidthRange);
+        Value("RepairScroll", RepairWidth, RepairWidthRange);
+        Value("DisplayWidthScroll", ClickDisplayWidth, DisplayWidthRange);
+        Value("RelAmpScroll", RelAmplitude, RelAmplitudeRange);
+        Value("OffsetScroll", RelOffset, RelOffsetRange);
+        const std::pair<const char*, int16_t> shapes[] = {{"instantrise", csInstantRise},
+                                                          {"spike", csSpike},
+                                                          {"step", csStep},
+                                                          {"hill", csHill},
+                                                          {"blip", csBlip}};
+        for (const auto& [name, shape] : shapes)
+            if (answers_.Checked(name, false)) Shape = shape;
+        ProcessLeft = answers_.Checked("processleft", ProcessLeft);
+        ProcessRight = answers_.Checked("processright", ProcessRight);
+        IncludeUpdates = answers_.Checked("inclinterps", IncludeUpdates);
+        UseBezier = answers_.Checked("bezieroption", UseBezier);
+        return answers_.Checked("FindBtn", false) ? SetClickAnswer::Find : SetClickAnswer::Ok;
+    }
     bool ShowFindResult(int32_t) override { return answers_.Checked("remove", false); }
     std::optional<std::string> AskClickNumber() override { return Need("clickno"); }
     std::optional<ReplaceAnswer> AskReplacement(int32_t startAt) override {
@@ -154,6 +173,10 @@ public:
     }
 
 private:
+    void Value(const char* key, int16_t& field, const ValueRange& range) {
+        if (const std::optional<std::string> v = answers_.Get(key))
+            field = static_cast<int16_t>(ParseInt(*v, key, range.Min, range.Max));
+    }
     std::optional<std::string> Need(const std::string& key) {
         std::optional<std::string> v = answers_.Get(key);
         if (!v) Missing = "--answer " + key + "=...";
@@ -296,7 +319,10 @@ const Registrar run{{
              "one that is disabled at that moment, is reported and skipped. After each step\n"
              "prints 'step N: PATH -> selection A:B; \"status text\"'.\n\n"
              "Dialogs take the values they would show, changed by --answer flags named after\n"
-             "their controls, and are left with OK: timelimit, relsize, forwards (Compatible\n"
+             "their controls, and are left with OK: WindowSizeScroll, WidthScroll,\n"
+             "RepairScroll, DisplayWidthScroll, RelAmpScroll, OffsetScroll, hill, spike,\n"
+             "instantrise, step, blip, processleft, processright, inclinterps, bezieroption,\n"
+             "FindBtn (Click Detection/Repair Parameters); timelimit, relsize, forwards (Compatible\n"
              "Block Parameters); time, setstart, setend, setnone (Goto Time); starttime,\n"
              "endtime, bysample (Mark Region); clickno (Goto Click); remove (Find Clicks\n"
              "Result: Remove); startat, length (Select Replacement Data); newtrack, trackidx1,\n"

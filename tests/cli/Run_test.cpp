@@ -127,6 +127,12 @@ TEST_F(CliRun, DialogsTakeTheirAnswersAndQuestionsNeedYes) {
     ASSERT_EQ(r.Code, 0) << r.Err;
     EXPECT_NE(Lines(r.Out).at(3).find("\"Compatible Block Found at +00:00.002"), std::string::npos) << r.Out;
 
+    // The declick parameters from the answers, and Find as the button that closes the dialog.
+    r = RunCli({"run", in, "--select", "0:39999", "--answer", "instantrise=1", "--answer", "RelAmpScroll=800",
+                "--answer", "FindBtn=1", "Declicking | Set Declick Parameters..."});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_NE(r.Out.find("#Clicks: 2 "), std::string::npos) << r.Out;
+
     // A dialog that needs an answer it was not given ends the run.
     r = RunCli({"run", in, "Position | Goto Position...", "View | Zoom In"});
     EXPECT_EQ(r.Code, 1);
