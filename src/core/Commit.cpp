@@ -138,7 +138,9 @@ bool Interps::Commit(Stream& stream, uint32_t dataOffset) {
 bool WaveFile::Save() {
     std::unique_ptr<FileStream> stream = FileStream::Open(FileName, OpenMode::ReadWrite);
     if (!stream) {
+        // A file made read-only or moved away since it was opened: the edits stay to be saved.
         UI().Beep();
+        ShowMessageText("Failed to open file " + FileName + " for reading and writing", MsgKind::Error);
         return false;
     }
     bool completed = Overlays.Commit(*stream, DataOffset);

@@ -241,7 +241,7 @@ TEST_F(CommitTest, CancelKeepsOverlaysDropsHistoryAndNextSaveFinishes) {
     EXPECT_EQ(ReadAll(false), shown);
 }
 
-TEST_F(CommitTest, FileThatCannotBeOpenedBeepsAndKeepsEverything) {
+TEST_F(CommitTest, FileThatCannotBeOpenedIsReportedAndKeepsEverything) {
     OpenDocument(100);
     wave.Overlays.AddLine(10, 20, 0, 0, 0);
     wave.CloseUndoGroup(1);
@@ -249,6 +249,9 @@ TEST_F(CommitTest, FileThatCannotBeOpenedBeepsAndKeepsEverything) {
 
     EXPECT_FALSE(wave.Save());
     EXPECT_EQ(ui.Beeps, 1);
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text, "Failed to open file " + wave.FileName + " for reading and writing");
+    EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Error);
     EXPECT_EQ(wave.Overlays.Count(), 1u);
     EXPECT_EQ(wave.UndoList.size(), 1u);
 }
