@@ -106,6 +106,7 @@ public:
 
     // Cue and marker hooks (MainCues.cpp): the cue dialogs.
     ExistingCue AskExistingCueFile(const std::string& path) override;
+    std::optional<GapParams> AskTrackGaps(const GapParams& params, int32_t margin) override;
     std::optional<AddCueChoice> AskAddCue(int32_t margin) override;
     std::optional<GotoCueChoice> AskGotoCue(const std::vector<std::string>& lines) override;
 

@@ -1,8 +1,10 @@
 // The main window's side of the cue points and markers: the Add Cue Point
-// and Go To Cue Point dialogs and the Existing Cue File question.
+// and Go To Cue Point dialogs, the Existing Cue File question and Find
+// Track Gaps.
 #include "Main.h"
 #include "cues/dialogs/Cuedlg.h"
 #include "cues/dialogs/Existcue.h"
+#include "cues/dialogs/Gapsdlg.h"
 #include "cues/dialogs/Gocue.h"
 
 #include <QCheckBox>
@@ -26,6 +28,12 @@ Editor::ExistingCue TMainForm::AskExistingCueFile(const std::string& path) {
     default:
         return ExistingCue::Cancel;
     }
+}
+
+std::optional<GapParams> TMainForm::AskTrackGaps(const GapParams& params, int32_t margin) {
+    TTrackGapsDlg dialog(params, margin, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.Params();
 }
 
 std::optional<Editor::GotoCueChoice> TMainForm::AskGotoCue(const std::vector<std::string>& lines) {

@@ -60,6 +60,26 @@ int64_t Options::Int(const std::string& flag, int64_t fallback, int64_t min, int
     return value ? ParseInt(*value, flag, min, max) : fallback;
 }
 
+double Options::Number(const std::string& flag, double fallback, double min, double max) const {
+    auto value = Value(flag);
+    return value ? ParseNumber(*value, flag, min, max) : fallback;
+}
+
+double ParseNumber(const std::string& text, const std::string& what, double min, double max) {
+    double v = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v, std::chars_format::fixed);
+    if (text.empty() || ptr != end || ec != std::errc())
+        throw UsageError(what + ": '" + text + "' is not a number");
+    const auto plain = [](double d) {
+        char b[32];
+        return std::string(b, std::to_chars(b, b + sizeof b, d).ptr);
+    };
+    if (!(v >= min && v <= max))
+        throw UsageError(what + ": " + text + " is out of range (" + plain(min) + " to " + plain(max) + ")");
+    return v;
+}
+
 int64_t ParseInt(const std::string& text, const std::string& what, int64_t min, int64_t max) {
     int64_t v = 0;
     const char* end = text.data() + text.size();

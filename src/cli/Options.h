@@ -53,6 +53,8 @@ public:
     const std::vector<std::pair<std::string, std::string>>& Ordered() const { return ordered_; }
     // The flag's value as a whole number in [min, max], or fallback when the flag is absent.
     int64_t Int(const std::string& flag, int64_t fallback, int64_t min, int64_t max) const;
+    // The flag's value as a decimal number in [min, max], or fallback when the flag is absent.
+    double Number(const std::string& flag, double fallback, double min, double max) const;
 
 private:
     std::vector<std::string> positional_;
@@ -62,6 +64,8 @@ private:
 
 // Text as a whole number in [min, max]; `what` names it in the error.
 int64_t ParseInt(const std::string& text, const std::string& what, int64_t min, int64_t max);
+// Text as a decimal number ("1.5", "-50") in [min, max].
+double ParseNumber(const std::string& text, const std::string& what, double min, double max);
 
 // An inclusive range of sample indices.
 struct SampleSpan {

@@ -50,7 +50,9 @@ bool TrackSplit::WriteTrackFile(int32_t last, int32_t zeros) {
                 return false;
             }
     }
-    return WriteSection(wave_, name, First, zeros, last);
+    if (!WriteSection(wave_, name, First, zeros, last)) return false;
+    Written.push_back(name);
+    return true;
 }
 
 } // namespace vornel

@@ -4,6 +4,7 @@
 // the unsaved edits and the last one padded to whole CD frames on request.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Wavefl.h"
 
@@ -28,10 +29,12 @@ public:
     // An existing file is overwritten on Yes, skipped on No (true) and ends the
     // split on Cancel (false). False too when the file could not be written.
     bool WriteTrackFile(int32_t last, int32_t zeros);
-    std::string CurrentName() const { return TrackFileName(base_, ext_, Number); }
+    std::string TrackName(int number) const { return TrackFileName(base_, ext_, number); }
+    std::string CurrentName() const { return TrackName(Number); }
 
     int Number = 1;
     int32_t First = 0;
+    std::vector<std::string> Written; // the track files written, in order
 
 private:
     const WaveFile& wave_;

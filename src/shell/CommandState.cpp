@@ -152,7 +152,9 @@ void Editor::SetChecked(const std::string& name, bool checked) {
 }
 
 void Editor::RunCommand(size_t index) {
-    if (index < Items.size() && ItemEnabled(index)) (this->*MenuTable()[index].Run)();
+    if (index >= Items.size() || !ItemEnabled(index)) return;
+    StatusNote.clear();
+    (this->*MenuTable()[index].Run)();
 }
 
 void Editor::RunButton(size_t index) {

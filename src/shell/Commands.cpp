@@ -238,6 +238,7 @@ const MenuEntry table[] = {
     {CuesMenu, "RemoveDAOCuePoints1", "Delete Cue Point(s)", "Shift+Ctrl+Q", None, CuesSelection,
      &Editor::RemoveDAOCuePoints1Click},
     {CuesMenu, "GotoCuePoint1", "Goto Cue Point...", "Q", None, Cues, &Editor::GotoCuePoint1Click},
+    {CuesMenu, "FindTrackGaps1", "Find Track Gaps...", "", None, Document, &Editor::FindTrackGaps1Click},
     Sep(CuesMenu),
     {CuesMenu, "CreateDAOCueSheet1", "Write Cue Sheet...", "", None, Document,
      &Editor::CreateDAOCueSheet1Click},

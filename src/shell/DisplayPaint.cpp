@@ -199,7 +199,8 @@ void Editor::PaintWave(Canvas& canvas, Stream* source) {
     const ClickMark click = w.CompatStart == -1 ? CurrentClickMark() : ClickMark{};
     if (Window && !Window->ProgressShowing())
         Window->ShowPageSamples(
-            StatusText(w, CurrentClickStatus(), Checked("PlayLeft"), Checked("PlayRight"), HavePlayDevice));
+            StatusText(w, CurrentClickStatus(), Checked("PlayLeft"), Checked("PlayRight"), HavePlayDevice) +
+            (StatusNote.empty() ? "" : "      " + StatusNote));
     if (!VerticalScale(w, H, VOffsetPosition)) return; // too few rows for a vertical scale
 
     const int32_t d = w.ExpandX ? w.PixelsPerSample : 1;

@@ -15,6 +15,7 @@
 #include "audio/Player.h"
 #include "core/Wavefl.h"
 #include "cues/Cuepoints.h"
+#include "cues/Gaps.h"
 #include "effects/Compressor.h"
 #include "effects/EqPresets.h"
 #include "effects/Equaliser.h"
@@ -451,10 +452,14 @@ public:
     void LoadMarkersfromFile1Click();
     void GotoMarker(); // shows marker CurrentMarker, or beeps when there is none
 
-    // ---- Cue sheets and track splitting (TrackCommands.cpp) ----
+    // ---- Cue sheets, track splitting and track gaps (TrackCommands.cpp) ----
+    GapParams TrackGaps;    // the Find Track Gaps answers, kept until the program ends
+    std::string StatusNote; // what the last command found, after the status text until the next command
+
     void CreateDAOCueSheet1Click();
     void ReadDAOCueSheet1Click();
     void SplitTracks1Click();
+    void FindTrackGaps1Click();
 
     // Cue dialog hooks: "Add Cue Point" (the kind, the margin typed in
     // `safety` and "Set Start Mark"; none on Cancel) and "Go To Cue Point"
@@ -471,6 +476,10 @@ public:
     // "Existing Cue File": the sheet chosen exists; Append, Overwrite or Cancel.
     enum class ExistingCue { Append, Overwrite, Cancel };
     virtual ExistingCue AskExistingCueFile(const std::string& path) { return ExistingCue::Cancel; }
+    // "Find Track Gaps": the level and shortest pause (none on Cancel); margin is shown.
+    virtual std::optional<GapParams> AskTrackGaps(const GapParams& params, int32_t margin) {
+        return std::nullopt;
+    }
     virtual std::optional<AddCueChoice> AskAddCue(int32_t margin) { return std::nullopt; }
     virtual std::optional<GotoCueChoice> AskGotoCue(const std::vector<std::string>& lines) {
         return std::nullopt;

@@ -1,10 +1,13 @@
-// The commands that take the cues to CD: Write and Read Cue Sheet and Split Tracks.
+// The commands that take the cues to CD: Find Track Gaps, Write and Read Cue
+// Sheet and Split Tracks.
 #include <filesystem>
 
 #include "core/Globals.h"
 #include "core/Services.h"
+#include "core/Settings.h"
 #include "cues/Cuepoints.h"
 #include "cues/Cuesheet.h"
+#include "cues/Gaps.h"
 #include "cues/Tracks.h"
 #include "shell/Editor.h"
 
@@ -20,7 +23,36 @@ std::string CueSheetName(const WaveFile& wave) {
     return std::filesystem::path(wave.FileName).replace_extension(".cue").string();
 }
 
+// What the status line says after Find Track Gaps.
+std::string GapNote(const GapCues& counts) {
+    std::string note = "Find Track Gaps: " + std::to_string(counts.Added) +
+                       (counts.Added == 1 ? " track cue point added" : " track cue points added");
+    if (counts.Skipped > 0) note += ", " + std::to_string(counts.Skipped) + " on a frame with a cue skipped";
+    return note;
+}
+
 } // namespace
+
+// Each pause between two tracks in the selection (or the whole file) gets a
+// track cue the safety margin before the sound that follows it.
+void Editor::FindTrackGaps1Click() {
+    if (!CurrentWave) return;
+    WaveFile& w = *CurrentWave;
+    const std::optional<GapParams> params = AskTrackGaps(TrackGaps, Config.safetymargin);
+    if (!params) return;
+    TrackGaps = *params;
+    const bool selection = w.SelStart >= 0 && w.SelStart < w.SelEnd;
+    std::optional<std::vector<Pause>> pauses;
+    try {
+        pauses = FindPauses(w, selection ? w.SelStart : 0, selection ? w.SelEnd : w.LastSample, *params);
+    } catch (const FileOpenError&) {
+        UI().Beep();
+        return;
+    }
+    if (!pauses) return; // cancelled: nothing added
+    StatusNote = GapNote(AddGapCues(w.Cues, *pauses, Config.safetymargin, FrameSamples(Prog.SampleRate)));
+    RefreshDisplay();
+}
 
 void Editor::CreateDAOCueSheet1Click() {
     if (!CurrentWave) return;

@@ -15,6 +15,7 @@
 #include "app/Main.h"
 #include "cues/dialogs/Cuedlg.h"
 #include "cues/dialogs/Existcue.h"
+#include "cues/dialogs/Gapsdlg.h"
 #include "cues/dialogs/Gocue.h"
 #include "support/WavFixture.h"
 
@@ -73,6 +74,21 @@ private slots:
                                [&dlg, name = button] { dlg.findChild<QPushButton*>(name)->click(); });
             QCOMPARE(dlg.exec(), result);
         }
+    }
+
+    void findTrackGapsTakesTheLevelAndThePause() {
+        TTrackGapsDlg dlg(GapParams{-45, 2}, 150);
+        QCOMPARE(dlg.windowTitle(), QString("Find Track Gaps"));
+        QCOMPARE(dlg.findChild<QLineEdit*>("gaplevel"), dlg.gaplevel);
+        QCOMPARE(dlg.findChild<QLineEdit*>("gappause"), dlg.gappause);
+        QCOMPARE(dlg.gaplevel->text(), QString("-45"));
+        QCOMPARE(dlg.gappause->text(), QString("2"));
+        dlg.gaplevel->setText("-52.5");
+        dlg.gappause->setText("0.8");
+        QCOMPARE(dlg.Params().LevelDb, -52.5);
+        QCOMPARE(dlg.Params().PauseSeconds, 0.8);
+        dlg.gappause->setText(""); // no number: the value it began with
+        QCOMPARE(dlg.Params().PauseSeconds, 2.0);
     }
 
     void theMainWindowAddsACueThroughItsDialog() {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -158,10 +159,22 @@ protected:
             {"P:LENGTH", "50:0.5s"},
             {"F.mkr", markers},
             {"SHEET.cue", sheet},
+            {"OUT.cue", dir / "out.cue"},
+            {"BASE.wav", dir / "base.wav"},
+            {"DBFS", "-50"},
+            {"SECONDS", "1.5"},
+            {"MS", "200"},
         };
         auto found = values.find(placeholder);
         if (found == values.end()) ADD_FAILURE() << option << ": no test value for " << placeholder;
         return found == values.end() ? placeholder : found->second;
+    }
+
+    // Track files an earlier run made, which split refuses to replace without --overwrite.
+    void RemoveTrackFiles() {
+        for (const char* base : {"in", "base"})
+            for (const char* n : {"01", "02"})
+                std::filesystem::remove(dir / (std::string(base) + n + ".wav"));
     }
 
     SettingsFolder dir; // the factory presets, and no user settings
@@ -196,6 +209,7 @@ TEST_F(CliEveryOption, EveryListedCommandTakesEveryOptionItsHelpLists) {
                 const auto at = std::find(args.begin(), args.end(), "-o");
                 if (at != args.end()) args.erase(at, at + 2);
             }
+            RemoveTrackFiles();
             CliResult r = RunCli(args);
             // An option of one effect (--threshold is only for compress) gets that effect.
             const size_t only = r.Err.find(o.Name + " is only for ");

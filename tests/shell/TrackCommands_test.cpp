@@ -10,6 +10,7 @@
 #include "cues/Tracks.h"
 #include "shell/Editor.h"
 #include "support/ScriptedServices.h"
+#include "support/Side.h"
 #include "support/WavFixture.h"
 
 namespace vornel {
@@ -18,15 +19,21 @@ namespace {
 using test::ScriptedServices;
 using test::TempDir;
 
-// An editor whose Existing Cue File question answers from a script.
+// An editor whose Existing Cue File and Find Track Gaps dialogs answer from a script.
 class SheetEditor : public Editor {
 public:
     ExistingCue AskExistingCueFile(const std::string& path) override {
         Asked.push_back(path);
         return Answer;
     }
+    std::optional<GapParams> AskTrackGaps(const GapParams& params, int32_t margin) override {
+        GapsShown.push_back({params, margin});
+        return Gaps;
+    }
     ExistingCue Answer = ExistingCue::Cancel;
     std::vector<std::string> Asked;
+    std::optional<GapParams> Gaps; // the Find Track Gaps answer
+    std::vector<std::pair<GapParams, int32_t>> GapsShown;
 };
 
 class TrackCommandsTest : public ::testing::Test {
@@ -139,6 +146,46 @@ TEST_F(TrackCommandsTest, SplitTracksAsksAboutPaddingAndTakesTheUnsavedEdits) {
     ui.Questions.clear();
     editor.SplitTracks1Click(); // Cancel in the file dialog: no question, nothing written
     EXPECT_TRUE(ui.Questions.empty());
+}
+
+TEST_F(TrackCommandsTest, FindTrackGapsAddsATrackAtEachPauseAndSaysHowMany) {
+    const test::SideSignal side = test::MakeSide(44100);
+    test::WriteWav(path, side.samples);
+    ASSERT_TRUE(editor.OpenWaveFile(path));
+    Config.safetymargin = 100;
+    const auto pauses = FindPauses(Wave(), 0, Wave().LastSample, {});
+    ASSERT_TRUE(pauses && pauses->size() == 4);
+    // A cue placed by hand in the frame the third track's cue would take.
+    Wave().Cues = {{GapCuePosition((*pauses)[2], 100, 588) + 1, false, false}};
+    editor.Gaps = GapParams{};
+    editor.UpdateCommandState();
+    editor.RunCommand(*editor.ItemIndex("FindTrackGaps1"));
+    ASSERT_EQ(editor.GapsShown.size(), 1u);
+    EXPECT_EQ(editor.GapsShown[0].first.LevelDb, -50);
+    EXPECT_EQ(editor.GapsShown[0].first.PauseSeconds, 1.5);
+    EXPECT_EQ(editor.GapsShown[0].second, 100);
+    ASSERT_EQ(Wave().Cues.size(), 4u);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(Wave().Cues[k].StartsTrack && !Wave().Cues[k].IndexZero, k != 2) << k;
+        EXPECT_LT(Wave().Cues[k].Position, side.trackStarts[k]) << k;
+        EXPECT_GT(Wave().Cues[k].Position, side.trackStarts[k] - 4410 - 588 - 441) << k; // 100 ms before
+    }
+    EXPECT_EQ(editor.StatusNote,
+              "Find Track Gaps: 3 track cue points added, 1 on a frame with a cue skipped");
+
+    // The answers are kept for the next run; a selection holding one pause gives one track.
+    Wave().Cues.clear();
+    Wave().SelStart = side.trackStarts[0] + 44100;
+    Wave().SelEnd = side.trackStarts[1] + 44100;
+    editor.Gaps = GapParams{-40, 1};
+    editor.RunCommand(*editor.ItemIndex("FindTrackGaps1"));
+    EXPECT_EQ(Wave().Cues.size(), 1u);
+    EXPECT_EQ(editor.StatusNote, "Find Track Gaps: 1 track cue point added");
+    editor.Gaps.reset(); // Cancel: nothing found, nothing said
+    editor.RunCommand(*editor.ItemIndex("FindTrackGaps1"));
+    EXPECT_EQ(editor.GapsShown.back().first.LevelDb, -40);
+    EXPECT_EQ(Wave().Cues.size(), 1u);
+    EXPECT_EQ(editor.StatusNote, ""); // the next command clears the note
 }
 
 } // namespace
