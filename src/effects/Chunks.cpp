@@ -14,6 +14,7 @@ namespace vornel {
 
 namespace {
 constexpr int32_t Advance = BlockSamples - 1;
+constexpr int32_t RunChunks = 64; // chunks read and processed together
 } // namespace
 
 bool ForEachChunk(int32_t a, int32_t z, Progress& progress,
@@ -28,21 +29,32 @@ bool ForEachChunk(int32_t a, int32_t z, Progress& progress,
     }
 }
 
+// The chunks are read and passed through the effect a run of them at a time;
+// the overlays a chunk gets never reach into the next, so every chunk reads
+// what it would have read on its own.
 int32_t ApplyEffect(WaveFile& wave, bool direct, Progress& progress, const ChunkProcess& process) {
     std::unique_ptr<FileStream> file = wave.OpenOrBeep(direct ? OpenMode::ReadWrite : OpenMode::Read);
     if (!file) return 0;
-    std::vector<int16_t> buffer(2 * BlockSamples);
+    const int32_t z = wave.SelEnd;
+    std::vector<int16_t> buffer(2 * static_cast<size_t>(RunChunks * Advance + 1));
+    int32_t runFirst = 0, runLast = -1;
     int32_t n = 0;
     bool written = true;
-    ForEachChunk(wave.SelStart, wave.SelEnd, progress, [&](int32_t f, int32_t last) {
+    ForEachChunk(wave.SelStart, z, progress, [&](int32_t f, int32_t last) {
         if (!Progress::Going()) return true;
+        if (f > runLast) {
+            const int64_t end = static_cast<int64_t>(f) + RunChunks * Advance;
+            runFirst = f;
+            runLast = end >= z ? z : static_cast<int32_t>(end - 1);
+            wave.ReadRange(*file, true, runFirst, runLast, buffer.data());
+            process(buffer.data(), runLast - runFirst + 1);
+        }
+        const int16_t* values = buffer.data() + 2 * static_cast<size_t>(f - runFirst);
         const int32_t count = last - f + 1;
-        wave.ReadRange(*file, true, f, last, buffer.data());
-        process(buffer.data(), count);
         if (!direct)
-            n += AddSampleOverlays(wave.Overlays, f, buffer.data(), count);
+            n += AddSampleOverlays(wave.Overlays, f, values, count);
         else
-            written = wave.WriteRange(*file, f, last, buffer.data());
+            written = wave.WriteRange(*file, f, last, values);
         return written;
     });
     if (direct) {

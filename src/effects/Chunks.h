@@ -21,7 +21,8 @@ bool ForEachChunk(int32_t a, int32_t z, Progress& progress,
                   const std::function<bool(int32_t first, int32_t last)>& step);
 
 // Changes count stereo samples in place; only the channels "Edit Left" and
-// "Edit Right" allow are stored.
+// "Edit Right" allow are stored. It is given a run of whole chunks at a time,
+// the runs in order.
 using ChunkProcess = std::function<void(int16_t* samples, int32_t count)>;
 
 // Passes the selection through process chunk by chunk: direct, written back

@@ -1,8 +1,11 @@
 #include "effects/Equaliser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 #include "core/Globals.h"
 #include "core/Rounding.h"
@@ -45,81 +48,141 @@ int16_t Output(Wide sum) {
     return static_cast<int16_t>(static_cast<double>(RoundHalfEven(0.7L * sum)));
 }
 
-// One channel's filters within a buffer: the last three inputs and, per
-// band, the last three outputs, newest first.
-struct Channel {
-    double X1, X2, X3;
-    double Y1[EQBands], Y2[EQBands], Y3[EQBands];
+using Pair = double __attribute__((vector_size(16))); // two bands side by side
+using PairBits = int64_t __attribute__((vector_size(16)));
+constexpr int Pairs = EQBands / 2;
 
-    Channel(const EqualiserState& s, int ch, int p) {
-        const int n1 = (p + 2) % 3, n2 = (p + 1) % 3;
-        X1 = s.X[ch][n1], X2 = s.X[ch][n2], X3 = s.X[ch][p];
-        for (int b = 0; b < EQBands; ++b)
-            Y1[b] = s.Y[b][ch][n1], Y2[b] = s.Y[b][ch][n2], Y3[b] = s.Y[b][ch][p];
-    }
-    void StoreInto(EqualiserState& s, int ch, int p) const {
-        const int n1 = (p + 2) % 3, n2 = (p + 1) % 3;
-        s.X[ch][n1] = X1, s.X[ch][n2] = X2, s.X[ch][p] = X3;
-        for (int b = 0; b < EQBands; ++b)
-            s.Y[b][ch][n1] = Y1[b], s.Y[b][ch][n2] = Y2[b], s.Y[b][ch][p] = Y3[b];
-    }
-    // The next input through every band, whose outputs go into y.
-    void Next(double x, double* y) {
-        const double dx = x - X2;
-        for (int b = 0; b < EQBands; ++b)
-            y[b] = 2 * (EQAlpha[b] * dx + EQGamma[b] * Y1[b] - EQBeta[b] * Y2[b]);
-        for (int b = 0; b < EQBands; ++b) Y3[b] = Y2[b], Y2[b] = Y1[b], Y1[b] = y[b];
-        X3 = X2, X2 = X1, X1 = x;
-    }
-};
+// The sum of one sample's band outputs (given as halves), each multiplied
+// by its gain, in band order; out of line, as it is seldom needed.
+[[gnu::noinline]] int16_t WideOutput(const Pair* y, const EQValues& gains) {
+    Wide sum = 0;
+    for (int b = 0; b < EQBands; ++b) sum += static_cast<Wide>(gains[b]) * (2 * y[b / 2][b % 2]);
+    return Output(sum);
+}
 
-// Band outputs of Step samples of both channels, summed band after band, each
-// sum in band order as it would be alone; the sums of different samples are
-// independent, so they proceed side by side rather than one after the other.
-template <int Step>
-void SumBands(const double (&y)[Step][2][EQBands], const EQValues& gains, Wide (&sums)[Step][2]) {
-    for (int k = 0; k < Step; ++k) sums[k][0] = sums[k][1] = 0;
-    for (int b = 0; b < EQBands; ++b) {
-        const Wide g = gains[b];
-        for (int k = 0; k < Step; ++k) {
-            sums[k][0] += g * y[k][0][b];
-            sums[k][1] += g * y[k][1][b];
+// The output of a sum s taken in double, whose terms' magnitudes add up to
+// a: the wide sum lies within far less than a / 10^12 of it, so when s is at
+// least that far from the limits and 0.7 s from a half, both round alike.
+// False when it is too close to tell.
+inline bool QuickOutput(double s, double a, int16_t& out) {
+    constexpr int16_t top = 22937, bottom = -22937; // 0.7 times the limits, rounded
+    const double margin = 1e-12 * a;
+    if (s > 32767 + margin) return out = top, true;
+    if (s < -32767 - margin) return out = bottom, true;
+    if (std::abs(s) >= 32767 - margin) return false;
+    const double v = 0.7 * s, r = RoundHalfEven(v);
+    if (0.5 - std::abs(v - r) <= margin) return false;
+    out = static_cast<int16_t>(r);
+    return true;
+}
+
+Pair At(const EQValues& v, int j) {
+    return Pair{v[2 * j], v[2 * j + 1]};
+}
+
+// One channel's filters over a buffer, two bands side by side. Each band
+// works with half its output, u = y / 2, and twice gamma and beta, which
+// gives every product and sum exactly as the formula does, one multiply
+// fewer; the outputs are doubled back wherever they leave.
+class Channel {
+public:
+    Channel(const EqualiserState& s, int ch, const EQValues& gains) : ch_(ch), gains_(gains) {
+        const int n1 = (s.P + 2) % 3, n2 = (s.P + 1) % 3;
+        x1_ = s.X[ch][n1], x2_ = s.X[ch][n2];
+        for (int j = 0; j < Pairs; ++j) {
+            y1_[j] = 0.5 * Pair{s.Y[2 * j][ch][n1], s.Y[2 * j + 1][ch][n1]};
+            y2_[j] = 0.5 * Pair{s.Y[2 * j][ch][n2], s.Y[2 * j + 1][ch][n2]};
+            alpha_[j] = At(EQAlpha, j), beta_[j] = 2 * At(EQBeta, j), gamma_[j] = 2 * At(EQGamma, j);
+            gain_[j] = 2 * At(gains, j);
         }
     }
-}
 
-template <int Step>
-void Run(Channel& left, Channel& right, int16_t* samples, bool storeLeft, bool storeRight,
-         const EQValues& gains) {
-    double y[Step][2][EQBands];
-    for (int k = 0; k < Step; ++k) {
-        left.Next(samples[2 * k], y[k][0]);
-        right.Next(samples[2 * k + 1], y[k][1]);
+    // Filters count samples taken every second value from in; when store,
+    // their outputs go every outStride-th value into out. A block of
+    // samples is filtered, the filters' last outputs held in registers, then
+    // its outputs are summed. The state keeps the last three inputs and
+    // outputs, so the outputs before the last sample's are kept aside.
+    void Run(const int16_t* in, int16_t* out, int outStride, int32_t count, bool store) {
+        for (int32_t done = 0; done < count;) {
+            const int n = static_cast<int>(std::min<int32_t>(Block, count - done));
+            if (done + n == count) {
+                Filter(in + 2 * static_cast<ptrdiff_t>(done), n - 1, y_);
+                x3_ = x2_;
+                for (int j = 0; j < Pairs; ++j) y3_[j] = y2_[j];
+                Filter(in + 2 * static_cast<ptrdiff_t>(count - 1), 1, y_ + n - 1);
+            } else {
+                Filter(in + 2 * static_cast<ptrdiff_t>(done), n, y_);
+            }
+            if (store)
+                for (int k = 0; k < n; ++k) Sum(y_[k], out[(static_cast<ptrdiff_t>(done) + k) * outStride]);
+            done += n;
+        }
     }
-    Wide sums[Step][2];
-    SumBands<Step>(y, gains, sums);
-    for (int k = 0; k < Step; ++k) {
-        if (storeLeft) samples[2 * k] = Output(sums[k][0]);
-        if (storeRight) samples[2 * k + 1] = Output(sums[k][1]);
+
+    // The last three inputs and outputs into the rings, position p oldest.
+    void StoreInto(EqualiserState& s, int p) const {
+        const int n1 = (p + 2) % 3, n2 = (p + 1) % 3;
+        s.X[ch_][n1] = x1_, s.X[ch_][n2] = x2_, s.X[ch_][p] = x3_;
+        for (int j = 0; j < Pairs; ++j)
+            for (int i = 0; i < 2; ++i)
+                s.Y[2 * j + i][ch_][n1] = 2 * y1_[j][i], s.Y[2 * j + i][ch_][n2] = 2 * y2_[j][i],
+                            s.Y[2 * j + i][ch_][p] = 2 * y3_[j][i];
     }
-}
+
+private:
+    static constexpr int Block = 256;
+    static constexpr PairBits Magnitude = {INT64_MAX, INT64_MAX};
+
+    void Filter(const int16_t* in, int n, Pair (*y)[Pairs]) {
+        double x1 = x1_, x2 = x2_;
+        Pair y1[Pairs], y2[Pairs];
+        for (int j = 0; j < Pairs; ++j) y1[j] = y1_[j], y2[j] = y2_[j];
+        for (int k = 0; k < n; ++k) {
+            const double x = in[2 * k];
+            const Pair dx = Pair{1, 1} * (x - x2);
+            x2 = x1, x1 = x;
+#pragma GCC unroll 5
+            for (int j = 0; j < Pairs; ++j) {
+                const Pair next = alpha_[j] * dx + gamma_[j] * y1[j] - beta_[j] * y2[j];
+                y2[j] = y1[j], y1[j] = next, y[k][j] = next;
+            }
+        }
+        x1_ = x1, x2_ = x2;
+        for (int j = 0; j < Pairs; ++j) y1_[j] = y1[j], y2_[j] = y2[j];
+    }
+
+    void Sum(const Pair (&y)[Pairs], int16_t& out) const {
+        Pair sum{}, size{};
+#pragma GCC unroll 5
+        for (int j = 0; j < Pairs; ++j) {
+            const Pair term = gain_[j] * y[j];
+            sum += term;
+            size += std::bit_cast<Pair>(std::bit_cast<PairBits>(term) & Magnitude);
+        }
+        if (!QuickOutput(sum[0] + sum[1], size[0] + size[1], out)) out = WideOutput(y, gains_);
+    }
+
+    int ch_;
+    const EQValues& gains_;
+    double x1_, x2_, x3_ = 0;
+    Pair y1_[Pairs], y2_[Pairs], y3_[Pairs]{};
+    Pair alpha_[Pairs], beta_[Pairs], gamma_[Pairs], gain_[Pairs];
+    Pair y_[Block][Pairs];
+};
 
 } // namespace
 
-// The rings are unrolled into working values for the buffer and rolled up
-// again at its end.
 void EqualiseBuffer(EqualiserState& s, int16_t* samples, int32_t count, bool storeLeft, bool storeRight,
                     const EQValues& gains) {
     if (count < 1) return;
-    Channel left(s, 0, s.P), right(s, 1, s.P);
-    constexpr int Step = 2;
-    int32_t i = 0;
-    for (; i + Step <= count; i += Step)
-        Run<Step>(left, right, samples + 2 * i, storeLeft, storeRight, gains);
-    for (; i < count; ++i) Run<1>(left, right, samples + 2 * i, storeLeft, storeRight, gains);
-    s.P = static_cast<int>((s.P + static_cast<int64_t>(count)) % 3);
-    left.StoreInto(s, 0, s.P);
-    right.StoreInto(s, 1, s.P);
+    const int p = static_cast<int>((s.P + static_cast<int64_t>(count)) % 3);
+    const bool store[2] = {storeLeft, storeRight};
+    for (int ch = 0; ch < 2; ++ch) {
+        Channel c(s, ch, gains);
+        c.Run(samples + ch, samples + ch, 2, count, store[ch]);
+        c.StoreInto(s, p);
+    }
+    s.P = p;
 }
 
 // Band b is y[n] = 2 (alpha (x[n] - x[n-2]) + gamma y[n-1] - beta y[n-2]).
@@ -131,12 +194,29 @@ std::complex<double> EqualiserResponse(const EQValues& gains, double hz, double 
     return 0.7 * sum;
 }
 
+// The two channels' filters are independent, so each runs on a thread of its
+// own, writing into a buffer of its own rather than into shared cache lines.
 int32_t Equalise(WaveFile& wave, bool direct, EqualiserState& state, const EQValues& gains) {
     if (wave.SelStart < 0 || wave.SelStart >= wave.SelEnd) return 0;
     ResetEqualiser(state);
     Progress progress(" Equalising:");
+    std::vector<int16_t> out[2];
     return ApplyEffect(wave, direct, progress, [&](int16_t* samples, int32_t count) {
-        EqualiseBuffer(state, samples, count, Prog.EditLeft, Prog.EditRight, gains);
+        const int p = static_cast<int>((state.P + static_cast<int64_t>(count)) % 3);
+        const bool store[2] = {Prog.EditLeft, Prog.EditRight};
+        auto run = [&](int ch) {
+            out[ch].resize(static_cast<size_t>(count));
+            Channel c(state, ch, gains);
+            c.Run(samples + ch, out[ch].data(), 1, count, store[ch]);
+            c.StoreInto(state, p);
+        };
+        std::thread left(run, 0);
+        run(1);
+        left.join();
+        state.P = p;
+        for (int ch = 0; ch < 2; ++ch)
+            if (store[ch])
+                for (int32_t i = 0; i < count; ++i) samples[2 * i + ch] = out[ch][static_cast<size_t>(i)];
     });
 }
 
