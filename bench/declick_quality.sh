@@ -156,7 +156,7 @@ if [ "$hour" = 1 ]; then
     start=$(now)
     "$cli" declick "$work/hour.damaged.wav" -o "$work/out.wav" "${model[@]}" 2>/dev/null
     end=$(now)
-    echo "vornel-cli declick ${model[*]}: $(elapsed "$start" "$end") s"
+    echo "vornel-cli declick ${model[*]:-(defaults)}: $(elapsed "$start" "$end") s"
     if [ "$ffmpeg" = 1 ]; then
         start=$(now)
         ffmpeg -v error -y -i "$work/hour.damaged.wav" -af adeclick -c:a pcm_s16le "$work/out.wav"
