@@ -8,7 +8,8 @@
 # music, the SNR inside the damaged windows before and after, the share of
 # clean samples changed and the run time. Nothing is written outside WORK.
 #   usage: bench/declick_quality.sh [--seed N] [--tracks N] [--seconds S]
-#            [--music DIR] [--build DIR] [--work DIR] [--hour] [--no-ffmpeg]
+#            [--music DIR] [--build DIR] [--work DIR] [--only REGEX]
+#            [--setting 'ARGS'] [--hour] [--no-ffmpeg]
 #   --seed N      seed of the clicks and the generated music (default 1)
 #   --music DIR   a folder of recordings (.ogg, .mp3, .flac, .wav; default the
 #                 drascula-music package's)
@@ -18,6 +19,9 @@
 #   --build DIR   the release build holding src/cli/vornel-cli and
 #                 bench/quality/declick_quality (default build/dev)
 #   --work DIR    where the files go (default a fresh folder under /tmp)
+#   --only REGEX  run only the settings whose label matches (grep -E)
+#   --setting 'ARGS'  one more setting: these declick arguments (repeatable;
+#                 no argument may hold a space)
 #   --hour        also time declick --shape model --ar (or the defaults
 #                 without it) against adeclick over a 60-minute file
 #   --no-ffmpeg   leave adeclick out
@@ -25,18 +29,20 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 seed=1 tracks=6 seconds=30 build="$root/build/dev" work="" hour=0 ffmpeg=1
-music=/usr/share/scummvm/drascula/audio
+music=/usr/share/scummvm/drascula/audio only="" extra=()
 while [ $# -gt 0 ]; do
     case $1 in
     --seed) seed=$2; shift ;;
     --tracks) tracks=$2; shift ;;
     --music) music=$2; shift ;;
+    --only) only=$2; shift ;;
+    --setting) extra+=("$2"); shift ;;
     --seconds) seconds=$2; shift ;;
     --build) build=$2; shift ;;
     --work) work=$2; shift ;;
     --hour) hour=1 ;;
     --no-ffmpeg) ffmpeg=0 ;;
-    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,28p' "$0" >&2; exit 2 ;;
     esac
     shift
 done
@@ -87,6 +93,7 @@ done
 [ "$has_ar" = 1 ] && settings+=("defaults --ar|--ar")
 [ "$has_model" = 1 ] && settings+=("--shape model|--shape|model")
 [ "$has_model" = 1 ] && [ "$has_ar" = 1 ] && settings+=("--shape model --ar|--shape|model|--ar")
+for a in "${extra[@]}"; do settings+=("$a|${a// /|}"); done
 adeclicks=("" "m=s" "t=4:m=s")
 
 # Runs one setting over DAMAGED and CLEAN; prints the row.
@@ -108,7 +115,7 @@ row() {
         "$work/out.wav" "$work/clean-out.wav")
     awk -v label="$label" -v t="$(elapsed "$start" "$end")" -v s="$s" 'BEGIN {
         split(s, v, " ")
-        printf "| %-26s | %5.1f | %5.1f | %8.1f | %6.2f | %6.2f | %7.4f | %6s | %3.0f %3.0f %3.0f %3.0f %3.0f |\n",
+        printf "| %-34s | %5.1f | %5.1f | %8.1f | %6.2f | %6.2f | %7.4f | %6s | %3.0f %3.0f %3.0f %3.0f %3.0f |\n",
                label, 100 * v[1], 100 * v[2], v[3], v[4], v[5], v[6], t,
                100 * v[7], 100 * v[8], 100 * v[9], 100 * v[10], 100 * v[11] }'
 }
@@ -118,11 +125,12 @@ table() {
     "$tool" plant "$work/$corpus.wav" "$seed" "$work/$corpus.damaged.wav" "$work/$corpus.truth.txt"
     echo
     echo "$corpus ($(wc -l <"$work/$corpus.truth.txt") clicks, seed $seed)"
-    echo "| setting                    | rec % | pre % | alarms/m | SNR in | SNR out | clean % | time s | recall % imp spk stp bmp scr |"
+    echo "| setting                            | rec % | pre % | alarms/m | SNR in | SNR out | clean % | time s | recall % imp spk stp bmp scr |"
     echo "|---|---|---|---|---|---|---|---|---|"
     for setting in "${settings[@]}"; do
         IFS='|' read -r -a args <<<"$setting"
         label=${args[0]}
+        [ -z "$only" ] || grep -qE -- "$only" <<<"$label" || continue
         # A preset this build does not have is left out.
         if [ "${args[1]:-}" = --preset ] &&
             ! "$cli" find-clicks "$work/$corpus.wav" --to 100000 --preset "${args[2]}" >/dev/null 2>&1; then
@@ -131,7 +139,11 @@ table() {
         row "$corpus" "$label" cli "${args[@]:1}"
     done
     if [ "$ffmpeg" = 1 ]; then
-        for a in "${adeclicks[@]}"; do row "$corpus" "ffmpeg adeclick${a:+=$a}" ffmpeg "$a"; done
+        for a in "${adeclicks[@]}"; do
+            label="ffmpeg adeclick${a:+=$a}"
+            [ -z "$only" ] || grep -qE -- "$only" <<<"$label" || continue
+            row "$corpus" "$label" ffmpeg "$a"
+        done
     fi
 }
 
