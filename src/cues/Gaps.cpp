@@ -19,13 +19,13 @@ public:
 
     // One window of n samples starting at sample start, interleaved left and right.
     void Take(int32_t start, const int16_t* s, int32_t n) {
-        double left = 0, right = 0;
+        int64_t left = 0, right = 0; // whole numbers, which the compiler sums in vectors
         for (int32_t k = 0; k < n; ++k) {
-            left += double(s[2 * k]) * s[2 * k];
-            right += double(s[2 * k + 1]) * s[2 * k + 1];
+            left += int32_t{s[2 * k]} * s[2 * k];
+            right += int32_t{s[2 * k + 1]} * s[2 * k + 1];
         }
         const double limit = limit_ * n / window_;
-        if (left <= limit && right <= limit) {
+        if (double(left) <= limit && double(right) <= limit) {
             if (quietFirst_ < 0) {
                 quietFirst_ = start;
                 afterSound_ = soundSeen_;
