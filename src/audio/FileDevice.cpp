@@ -208,8 +208,15 @@ uint64_t FileDevice::SamplesWritten() const {
 int FileDevice::InOpen(int device, const WaveFormat& format, InputNotify notify) {
     if (device != 0 || inPath_.empty()) return WaveBadDeviceId;
     if (inOpen_) return WaveAllocated;
+    inFailure_.clear();
     inFile_ = FileStream::Open(inPath_, OpenMode::Read);
-    if (!inFile_) return WaveNoDriver;
+    if (!inFile_) {
+        // EINVAL: it opened but is a folder, a FIFO, a device ...
+        const int error = errno;
+        inFailure_ = error == EINVAL ? OpenFailureText(inPath_)
+                                     : "Failed to open file " + inPath_ + ": " + std::strerror(error);
+        return WaveNoDriver;
+    }
     if (!FindData(*inFile_, inPos_, inEnd_)) {
         inFile_.reset();
         return WaveBadFormat;

@@ -40,6 +40,7 @@ public:
     int InReset() override;
     int InClose() override;
     int DeliverInput() override;
+    std::string InFailure() const override { return inFailure_; }
 
     // Samples written to the output file so far.
     uint64_t SamplesWritten() const;
@@ -76,6 +77,7 @@ private:
 
     // Input side.
     InputNotify notify_;
+    std::string inFailure_; // written only by InOpen, on the user-interface thread
     std::unique_ptr<FileStream> inFile_;
     uint64_t inPos_ = 0, inEnd_ = 0;
     std::deque<WaveHeader*> added_, filled_;

@@ -166,8 +166,11 @@ bool Recorder::StartInput() {
     if (!allocated)
         ShowError("Failed to allocate buffers");
     else if ((result = device_.InOpen(Config.recdevno, WaveFormat{Prog.SampleRate},
-                                      [this](WaveHeader&) { WaveInData(); })) != WaveOk)
-        ShowError("Failed to open a suitable input device (" + OpenErrorText(result) + ")");
+                                      [this](WaveHeader&) { WaveInData(); })) != WaveOk) {
+        const std::string why = device_.InFailure();
+        ShowError("Failed to open a suitable input device (" + (why.empty() ? OpenErrorText(result) : why) +
+                  ")");
+    }
     if (!allocated || result != WaveOk) {
         FreeBlocks();
         InputRunning = false;

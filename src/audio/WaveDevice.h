@@ -123,6 +123,9 @@ public:
     virtual int InReset() = 0; // stops and returns every added buffer
     virtual int InClose() = 0;
     bool InIsOpen() const { return inOpen_; }
+    // Why the input could not be opened beyond its result code (a file that
+    // is missing or not a regular file), empty when it could; set by InOpen.
+    virtual std::string InFailure() const { return {}; }
     // Hands every buffer the device has returned to the notification, in
     // order; returns how many. Call it from the user-interface thread.
     virtual int DeliverInput() = 0;

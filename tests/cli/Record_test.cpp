@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <sys/stat.h>
 #include <thread>
 
 #include "cli/RunCli.h"
@@ -73,22 +74,29 @@ TEST(CliRecord, CtrlCEndsTheRecordingWithACorrectHeader) {
     EXPECT_EQ(got, Samples(source.begin(), source.begin() + got.size()));
 }
 
+// The message names the input file and why it cannot be recorded from.
 TEST(CliRecord, ADeviceThatCannotOpenFailsWithItsMessage) {
     TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> Args;
-        const char* Message;
+        std::string Message;
     };
+    const std::string failed = "error: Failed to open a suitable input device (";
     const std::vector<Case> cases = {
-        {{"--device", "file:" + dir / "missing.wav"}, "error: Failed to open a suitable input device ("},
-        {{"--device", "7"}, "error: Failed to open a suitable input device (Bad device ID)"},
+        {{"--device", "file:" + dir / "missing.wav"},
+         failed + "Failed to open file " + dir / "missing.wav" + ": No such file or directory)\n"},
+        {{"--device", "file:" + dir / "fifo.wav"}, failed + dir / "fifo.wav" + " is not a regular file)\n"},
+        {{"--device", "file:" + dir.Path()}, failed + dir.Path() + " is not a regular file)\n"},
+        {{"--device", "7"}, failed + "Bad device ID)\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.Args[1]);
         std::vector<std::string> args = {"record", dir / "out.wav"};
         args.insert(args.end(), c.Args.begin(), c.Args.end());
         const CliResult r = RunCli(args);
         EXPECT_EQ(r.Code, 1);
-        EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Err, c.Message);
         EXPECT_EQ(r.Out, "");
     }
 }
