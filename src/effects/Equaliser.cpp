@@ -114,7 +114,13 @@ public:
                 Filter(in + 2 * static_cast<ptrdiff_t>(done), n, y_);
             }
             if (store)
-                for (int k = 0; k < n; ++k) Sum(y_[k], out[(static_cast<ptrdiff_t>(done) + k) * outStride]);
+                for (int k = 0; k < n; k += 2) {
+                    int16_t* o = out + (static_cast<ptrdiff_t>(done) + k) * outStride;
+                    if (k + 1 < n)
+                        Sum(y_[k], y_[k + 1], o[0], o[outStride]);
+                    else
+                        Sum(y_[k], o[0]);
+                }
             done += n;
         }
     }
@@ -132,6 +138,7 @@ public:
 private:
     static constexpr int Block = 256;
     static constexpr PairBits Magnitude = {INT64_MAX, INT64_MAX};
+    static constexpr Pair Shift = {6755399441055744.0, 6755399441055744.0}; // 1.5 * 2^52: rounds
 
     void Filter(const int16_t* in, int n, Pair (*y)[Pairs]) {
         double x1 = x1_, x2 = x2_;
@@ -151,15 +158,39 @@ private:
         for (int j = 0; j < Pairs; ++j) y1_[j] = y1[j], y2_[j] = y2[j];
     }
 
+    // The outputs of one sample, or of two side by side.
     void Sum(const Pair (&y)[Pairs], int16_t& out) const {
-        Pair sum{}, size{};
-#pragma GCC unroll 5
-        for (int j = 0; j < Pairs; ++j) {
-            const Pair term = gain_[j] * y[j];
-            sum += term;
-            size += std::bit_cast<Pair>(std::bit_cast<PairBits>(term) & Magnitude);
-        }
+        Pair sum, size;
+        Terms(y, sum, size);
         if (!QuickOutput(sum[0] + sum[1], size[0] + size[1], out)) out = WideOutput(y, gains_);
+    }
+    void Sum(const Pair (&y)[Pairs], const Pair (&z)[Pairs], int16_t& out, int16_t& next) const {
+        Pair ys, ya, zs, za;
+        Terms(y, ys, ya);
+        Terms(z, zs, za);
+        const Pair s = Pair{ys[0], zs[0]} + Pair{ys[1], zs[1]};
+        const Pair margin = 1e-12 * (Pair{ya[0], za[0]} + Pair{ya[1], za[1]});
+        const Pair v = 0.7 * s, r = (v + Shift) - Shift;
+        const PairBits sure = (Abs(s) < 32767 - margin) & (0.5 - Abs(v - r) > margin);
+        if (sure[0] && sure[1]) {
+            out = static_cast<int16_t>(r[0]), next = static_cast<int16_t>(r[1]);
+            return;
+        }
+        if (!QuickOutput(s[0], ya[0] + ya[1], out)) out = WideOutput(y, gains_);
+        if (!QuickOutput(s[1], za[0] + za[1], next)) next = WideOutput(z, gains_);
+    }
+
+    // The terms of a sample's sum and their magnitudes, each added up by pair.
+    void Terms(const Pair (&y)[Pairs], Pair& sum, Pair& size) const {
+        sum = gain_[0] * y[0], size = Abs(sum);
+#pragma GCC unroll 4
+        for (int j = 1; j < Pairs; ++j) {
+            const Pair term = gain_[j] * y[j];
+            sum += term, size += Abs(term);
+        }
+    }
+    static Pair Abs(Pair v) {
+        return std::bit_cast<Pair>(std::bit_cast<PairBits>(v) & Magnitude);
     }
 
     int ch_;
