@@ -3,7 +3,6 @@
 // preset sets them all, Stop, Remove and Esc end the preview; then the
 // preview from the main window, heard through the file device in real time,
 // left with Remove.
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,13 +17,14 @@
 #include <cmath>
 
 #include "app/Main.h"
-#include "audio/AudioSystem.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "repair/dialogs/Dclkprvw.h"
 #include "support/ScriptedServices.h"
 #include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
+
+#include "AppFixture.h"
 
 using namespace vornel;
 
@@ -61,26 +61,10 @@ class TestDeclickPreview : public QObject {
 private:
     std::unique_ptr<test::SettingsFolder> dir;
 
-    // Handles the next modal window of type T once it is up.
-    template <class T> void WhenShown(std::function<void(T*)> handle) {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer, handle] {
-            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!window) return;
-            timer->stop();
-            timer->deleteLater();
-            handle(window);
-        });
-        timer->start(5);
-    }
-
 private slots:
     void init() { dir = std::make_unique<test::SettingsFolder>(); }
     void cleanup() {
-        InstallAudio(nullptr);
-        qunsetenv("VORNEL_AUDIO");
-        Prog = ProgramState();
-        Config = Settings();
+        test::RestoreProgram();
         dir.reset();
     }
 
@@ -226,14 +210,8 @@ private slots:
         test::WriteWav(path, test::MakeSamples(
                                  20000, [](int i) { return Tone(i) + (i == 1000 || i == 9000 ? 12000 : 0); },
                                  [](int i) { return Tone(i) - (i == 3000 ? 12000 : 0); }));
-        qputenv("VORNEL_AUDIO", QByteArray::fromStdString("file:" + *dir / "heard.wav"));
-        InstallAudio(nullptr);
-        auto form = std::make_unique<TMainForm>(std::vector<std::string>{path});
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()) && form->HasDocument());
-        emit QAbstractEventDispatcher::instance()->aboutToBlock();
-        form->SelectEntireFile1Click();
-        emit QAbstractEventDispatcher::instance()->aboutToBlock();
+        auto form = test::OpenHearing(path, *dir / "heard.wav");
+        QVERIFY(form);
         QVERIFY(form->Action("DeclickPreview1")->isEnabled());
 
         bool shown = false, stayedOnTop = false;
@@ -245,7 +223,7 @@ private slots:
             stayedOnTop = d->windowFlags() & Qt::WindowStaysOnTopHint;
             counted = d->clickcount->text();
             d->relampscrl->setValue(900);
-            WhenShown<QMessageBox>([&](QMessageBox* box) {
+            test::WhenShown<QMessageBox>([&](QMessageBox* box) {
                 report = box->text();
                 box->button(QMessageBox::Ok)->click();
             });

@@ -8,10 +8,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <cmath>
-#include <functional>
 
 #include "app/Main.h"
 #include "core/Globals.h"
@@ -19,6 +17,8 @@
 #include "repair/dialogs/Fndrslt.h"
 #include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
+
+#include "AppFixture.h"
 
 using namespace vornel;
 
@@ -70,19 +70,6 @@ private:
         const QPoint at(x, 40);
         QMouseEvent event(type, at, w->mapToGlobal(at), button, held, {});
         QApplication::sendEvent(w, &event);
-    }
-    // Handles the next modal window of type T once it is up (a long operation
-    // may run between one dialog and the next).
-    template <class T> void WhenShown(std::function<void(T*)> handle) {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer, handle] {
-            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!window) return;
-            timer->stop();
-            timer->deleteLater();
-            handle(window);
-        });
-        timer->start(5);
     }
 
 private slots:
@@ -139,9 +126,9 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_E, Qt::ControlModifier); // Select Entire File
         QString found, report;
         bool labelShownWithReport = true;
-        WhenShown<TFindResultDlg>([&](TFindResultDlg* dialog) {
+        test::WhenShown<TFindResultDlg>([&](TFindResultDlg* dialog) {
             found = dialog->nclicks->text();
-            WhenShown<QMessageBox>([&](QMessageBox* box) {
+            test::WhenShown<QMessageBox>([&](QMessageBox* box) {
                 report = box->text();
                 labelShownWithReport = form->clicklabel->isVisible();
                 box->button(QMessageBox::Ok)->click();

@@ -3,7 +3,6 @@
 // reads, within their limits; the equaliser's presets and its curve; then
 // each preview from the main window, heard through the file device in real
 // time, changing as a control moves.
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -19,7 +18,6 @@
 #include <cmath>
 
 #include "app/Main.h"
-#include "audio/AudioSystem.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
 #include "effects/dialogs/Compress.h"
@@ -31,6 +29,8 @@
 #include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 
+#include "AppFixture.h"
+
 using namespace vornel;
 
 class TestEffectPreviews : public QObject {
@@ -39,39 +39,10 @@ class TestEffectPreviews : public QObject {
 private:
     std::unique_ptr<test::SettingsFolder> dir;
 
-    // Handles the next modal window of type T once it is up.
-    template <class T> void WhenShown(std::function<void(T*)> handle) {
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer, handle] {
-            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-            if (!window) return;
-            timer->stop();
-            timer->deleteLater();
-            handle(window);
-        });
-        timer->start(5);
-    }
-
-    // The document at path opened in a main window whose sound goes to heard.
-    std::unique_ptr<TMainForm> OpenForm(const std::string& path, const std::string& heard) {
-        qputenv("VORNEL_AUDIO", QByteArray::fromStdString("file:" + heard));
-        InstallAudio(nullptr);
-        auto form = std::make_unique<TMainForm>(std::vector<std::string>{path});
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()) || !form->HasDocument()) return nullptr;
-        emit QAbstractEventDispatcher::instance()->aboutToBlock();
-        form->SelectEntireFile1Click();
-        emit QAbstractEventDispatcher::instance()->aboutToBlock();
-        return form;
-    }
-
 private slots:
     void init() { dir = std::make_unique<test::SettingsFolder>(); }
     void cleanup() {
-        InstallAudio(nullptr);
-        qunsetenv("VORNEL_AUDIO");
-        Prog = ProgramState();
-        Config = Settings();
+        test::RestoreProgram();
         dir.reset();
     }
 
@@ -190,7 +161,7 @@ private slots:
     void presetsAreAddedDeletedAndRestoredFromTheDialog() {
         const std::string path = *dir / "tone.wav";
         test::WriteWav(path, test::MakeSamples(8000, test::Level(1000), test::Level(1000)));
-        auto form = OpenForm(path, *dir / "heard.wav");
+        auto form = test::OpenHearing(path, *dir / "heard.wav");
         QVERIFY(form);
         TEqualisePreview d(*form, form->EQPresets, 44100,
                            {.Stop = [] {},
@@ -200,7 +171,7 @@ private slots:
         d.show();
         d.sliders[9]->setValue(-60);
         QString question, title;
-        WhenShown<QDialog>([&](QDialog* box) {
+        test::WhenShown<QDialog>([&](QDialog* box) {
             title = box->windowTitle();
             question = box->findChildren<QLabel*>().first()->text();
             QTest::keyClicks(box->findChild<QLineEdit*>("answer"), "Air");
@@ -217,7 +188,7 @@ private slots:
         QCOMPARE(stored.back().Name, std::string("Air"));
         QCOMPARE(stored.back().Levels[9], 6.0);
 
-        WhenShown<QDialog>([](QDialog* box) { box->reject(); });
+        test::WhenShown<QDialog>([](QDialog* box) { box->reject(); });
         d.addpreset->click();
         QCOMPARE(d.presets->count(), 4);
 
@@ -241,7 +212,7 @@ private slots:
         test::WriteWav(path,
                        test::MakeSamples(
                            44100, [](int i) { return i % 50 < 25 ? 20000 : -20000; }, test::Level(100)));
-        auto form = OpenForm(path, heard);
+        auto form = test::OpenHearing(path, heard);
         QVERIFY(form);
         QVERIFY(form->Action("CompressPreview1")->isEnabled());
         bool shown = false;
@@ -278,7 +249,7 @@ private slots:
                                          std::lround(6000 * std::sin(i * 2 * M_PI * 1000 / 44100)));
                                  },
                                  test::Level(0)));
-        auto form = OpenForm(path, heard);
+        auto form = test::OpenHearing(path, heard);
         QVERIFY(form);
         bool keysOff = false;
         QTimer::singleShot(300, form.get(), [&] {

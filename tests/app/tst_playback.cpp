@@ -25,6 +25,8 @@
 #include "shell/Commands.h"
 #include "support/WavFixture.h"
 
+#include "AppFixture.h"
+
 using namespace vornel;
 
 namespace {
@@ -58,8 +60,7 @@ private:
         wavPath = *dir / "ramp.wav";
         outPath = *dir / "out.wav";
         test::WriteWav(wavPath, source);
-        qputenv("VORNEL_AUDIO", QByteArray::fromStdString("file:" + outPath + (fast ? ";fast" : "")));
-        InstallAudio(nullptr); // the next use reads VORNEL_AUDIO
+        test::HearThrough(outPath + (fast ? ";fast" : ""));
         auto form = std::make_unique<TMainForm>(std::vector<std::string>{wavPath});
         form->resize(1024, 720);
         form->show();
@@ -119,10 +120,7 @@ private:
 private slots:
     void init() { dir = std::make_unique<test::TempDir>(); }
     void cleanup() {
-        InstallAudio(nullptr);
-        qunsetenv("VORNEL_AUDIO");
-        Prog = ProgramState();
-        Config = Settings();
+        test::RestoreProgram();
         dir.reset();
     }
 
