@@ -1,23 +1,13 @@
 #include "cli/RunCli.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <signal.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/WavFixture.h"
-
 namespace vornel::test {
-
-namespace {
-std::string Slurp(const std::string& path) {
-    const auto bytes = ReadFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-} // namespace
 
 CliProcess::CliProcess(const std::vector<std::string>& args, int64_t fileBytes) {
     std::vector<std::string> argv{VORNEL_CLI_PATH};
@@ -28,12 +18,7 @@ CliProcess::CliProcess(const std::vector<std::string>& args, int64_t fileBytes) 
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
+        RedirectOutput(outPath_, errPath_);
         if (fileBytes >= 0) {
             ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending the process
             const rlimit limit{static_cast<rlim_t>(fileBytes), static_cast<rlim_t>(fileBytes)};
@@ -63,12 +48,7 @@ bool CliProcess::Finished() {
 CliResult CliProcess::Wait() {
     if (pid_ > 0) ::waitpid(pid_, &status_, 0);
     pid_ = -1;
-    const int status = status_;
-    CliResult r;
-    r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.Out = Slurp(outPath_);
-    r.Err = Slurp(errPath_);
-    return r;
+    return Collected(status_, outPath_, errPath_);
 }
 
 CliResult RunCli(const std::vector<std::string>& args, int64_t fileBytes) {

@@ -9,11 +9,7 @@
 
 namespace vornel::test {
 
-struct CliResult {
-    int Code = -1; // exit status; 128 + the signal number when a signal ended it
-    std::string Out;
-    std::string Err;
-};
+using CliResult = ToolRun;
 
 // With fileBytes of 0 or more, no file can grow past that many bytes for the
 // run (a full disk): writes beyond it fail with EFBIG.

@@ -18,6 +18,23 @@ std::string Slurp(const std::string& path) {
 }
 } // namespace
 
+void RedirectOutput(const std::string& out, const std::string& err) {
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(in, 0);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+}
+
+ToolRun Collected(int status, const std::string& out, const std::string& err) {
+    ToolRun r;
+    r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.Out = Slurp(out);
+    r.Err = Slurp(err);
+    return r;
+}
+
 bool HaveTool(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::istringstream folders(path ? path : "");
@@ -36,23 +53,14 @@ ToolRun RunTool(const std::vector<std::string>& argv, const std::string& folder)
     const pid_t pid = ::fork();
     if (pid < 0) return {};
     if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
+        RedirectOutput(outPath, errPath);
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) ::_exit(127);
         ::execvp(cargs[0], cargs.data());
         ::_exit(127);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
-    ToolRun r;
-    r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.Out = Slurp(outPath);
-    r.Err = Slurp(errPath);
-    return r;
+    return Collected(status, outPath, errPath);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
