@@ -116,19 +116,25 @@ void TMacroSetup::Store() {
     unsaved_ = false;
 }
 
+// Asks about changes not stored yet: Yes stores them, No drops them; false for Cancel.
+bool TMacroSetup::ChangesSettled() {
+    if (!unsaved_) return true;
+    switch (UI().Ask("Save Changes?", Buttons::YesNoCancel, Look::Confirm)) {
+    case Answer::Yes:
+        Store();
+        return true;
+    case Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TMacroSetup::ChangeSlot(int slot) {
     if (slot == slot_) return;
-    if (unsaved_) {
-        switch (UI().Ask("Save Changes?", Buttons::YesNoCancel, Look::Confirm)) {
-        case Answer::Yes:
-            Store();
-            break;
-        case Answer::No:
-            break;
-        default:
-            fkeylist->setCurrentIndex(slot_);
-            return;
-        }
+    if (!ChangesSettled()) {
+        fkeylist->setCurrentIndex(slot_);
+        return;
     }
     LoadSlot(slot);
 }
@@ -167,18 +173,7 @@ void TMacroSetup::Move(int by) {
 }
 
 void TMacroSetup::Done() {
-    if (unsaved_) {
-        switch (UI().Ask("Save Changes?", Buttons::YesNoCancel, Look::Confirm)) {
-        case Answer::Yes:
-            Store();
-            break;
-        case Answer::No:
-            break;
-        default:
-            return;
-        }
-    }
-    accept();
+    if (ChangesSettled()) accept();
 }
 
 } // namespace vornel

@@ -39,6 +39,7 @@ public:
 private:
     void LoadSlot(int slot);
     void Store();
+    bool ChangesSettled();
     void ChangeSlot(int slot);
     void Add();
     void AddStep(const QString& step);
