@@ -113,7 +113,8 @@ void ReadEqualiser(const Options& options, Editor& editor) {
         }
         if (parts.size() != EQBands) throw UsageError("--levels wants ten levels in dB separated by commas");
         for (int b = 0; b < EQBands; ++b)
-            chosen[b] = ParseDecimal(parts[b], "--levels wants levels in dB from -12 to 12", -12, 12);
+            chosen[b] =
+                ParseDecimal(parts[b], "--levels wants levels in dB from -12 to 12", MinEQLevel, MaxEQLevel);
     } else {
         EQPresetList presets = ReadEQPresetsFrom(OpenSettings());
         if (presets.empty()) presets = FactoryEQPresets();

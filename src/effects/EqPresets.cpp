@@ -44,21 +44,44 @@ std::string FormatEQPreset(const EQPreset& preset) {
     return text + preset.Name;
 }
 
-// A level that is not a number is taken as 0.0, the level of a band left alone.
-EQPreset ParseEQPreset(const std::string& value) {
+namespace {
+
+// The preset and how many of its levels were given before a "/".
+EQPreset ParseCounting(const std::string& value, int& given) {
     EQPreset preset;
     std::string rest = value;
+    given = 0;
     for (double& level : preset.Levels) {
         const size_t p = rest.find('/');
         if (p == std::string::npos) {
             level = -1.0;
             continue;
         }
+        // A level that is not a number is taken as 0.0, the level of a band left alone.
         level = ParseLevel(rest.substr(0, p)).value_or(0.0);
         rest = rest.substr(p + 1, MaxRest);
+        ++given;
     }
     preset.Name = rest;
     return preset;
+}
+
+} // namespace
+
+EQPreset ParseEQPreset(const std::string& value) {
+    int given = 0;
+    return ParseCounting(value, given);
+}
+
+std::string EQPresetFault(const std::string& value) {
+    int given = 0;
+    const EQPreset preset = ParseCounting(value, given);
+    if (given < EQBands) return "fewer than ten levels";
+    for (int b = 0; b < EQBands; ++b)
+        if (preset.Levels[b] < MinEQLevel || preset.Levels[b] > MaxEQLevel)
+            return "level " + std::to_string(b + 1) + " (" + OneDecimal(preset.Levels[b]) + ") is outside " +
+                   OneDecimal(MinEQLevel) + " to " + OneDecimal(MaxEQLevel);
+    return {};
 }
 
 const EQPreset* GetEQPreset(const EQPresetList& presets, const std::string& name) {

@@ -27,6 +27,9 @@ std::string FormatEQPreset(const EQPreset& preset);
 // 1000 characters); with no "/" left the level is -1.0. What remains is the
 // name, which may itself hold "/". A level that is not a number reads as 0.0.
 EQPreset ParseEQPreset(const std::string& value);
+// Why a stored value is no preset the dialog could have written: "fewer than
+// ten levels", or "level N (L) is outside -12.0 to 12.0"; empty when it is one.
+std::string EQPresetFault(const std::string& value);
 
 // The last preset whose name equals name exactly, or none.
 const EQPreset* GetEQPreset(const EQPresetList& presets, const std::string& name);

@@ -13,6 +13,8 @@ class WaveFile;
 
 constexpr int EQBands = 10;
 using EQValues = std::array<double, EQBands>;
+// The range of a band level in dB: the sliders, --levels and stored presets.
+constexpr double MinEQLevel = -12.0, MaxEQLevel = 12.0;
 
 // The band coefficients, the same at both sample rates, band 0 = 31 Hz.
 extern const EQValues EQAlpha, EQBeta, EQGamma;

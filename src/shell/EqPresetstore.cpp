@@ -1,5 +1,6 @@
 #include "shell/EqPresetstore.h"
 
+#include "core/Services.h"
 #include "shell/Setstore.h"
 
 namespace vornel {
@@ -20,7 +21,13 @@ EQPresetList ReadEQPresetsFrom(const IniText& ini) {
     for (size_t n = 1; n <= MaxPresets; ++n) {
         const std::string value = ini.ReadString(Section, Key(n), "");
         if (value.empty()) break;
-        presets.push_back(ParseEQPreset(value));
+        // A hand-edited value the sliders could never have stored would saturate every sample.
+        if (const std::string fault = EQPresetFault(value); !fault.empty())
+            ShowMessageText("Equaliser preset " + Key(n) + " (" + ParseEQPreset(value).Name +
+                                ") skipped: " + fault,
+                            MsgKind::Warning);
+        else
+            presets.push_back(ParseEQPreset(value));
     }
     return presets;
 }

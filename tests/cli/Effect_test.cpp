@@ -85,6 +85,30 @@ TEST_F(CliEffect, EqualiseTakesLevelsOrAPreset) {
     EXPECT_NE(r.Err.find("no equaliser preset named 'flat'"), std::string::npos) << r.Err;
 }
 
+// A preset out of range in the settings file is skipped with a warning, as
+// --levels out of range is refused; out is not written.
+TEST_F(CliEffect, EqualiserPresetOutOfRangeIsNotUsed) {
+    const std::string text = "[Equalise]\npreset1=99/99/99/99/99/99/99/99/99/99/Loud\n"
+                             "preset2=1/2/Short\npreset3=0/0/0/0/0/0/0/0/0/0/Mine\n";
+    WriteFile(dir / "VORNEL.DAT", std::vector<uint8_t>(text.begin(), text.end()));
+    WriteWav(in, MakeSamples(
+                     3000, [](int i) { return std::lround(8000 * std::sin(i * 0.1)); }, Level(0)));
+    for (const std::string name : {"Loud", "Short"}) {
+        const CliResult r = RunCli({"effect", in, "-o", out, "equalise", "--preset", name});
+        EXPECT_EQ(r.Code, 2) << name;
+        EXPECT_NE(
+            r.Err.find("Equaliser preset preset1 (Loud) skipped: level 1 (99.0) is outside -12.0 to 12.0"),
+            std::string::npos)
+            << r.Err;
+        EXPECT_NE(r.Err.find("Equaliser preset preset2 (Short) skipped: fewer than ten levels"),
+                  std::string::npos)
+            << r.Err;
+        EXPECT_NE(r.Err.find("no equaliser preset named '" + name + "'"), std::string::npos) << r.Err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+    EXPECT_EQ(RunCli({"effect", in, "-o", out, "equalise", "--preset", "Mine"}).Code, 0);
+}
+
 TEST_F(CliEffect, InPlaceRunsTheDirectFormOnlyWithYes) {
     WriteWav(in, MakeSamples(100, Level(1000), Level(-500)));
     const std::vector<uint8_t> before = ReadFile(in);

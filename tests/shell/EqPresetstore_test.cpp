@@ -26,6 +26,33 @@ TEST(EqPresetstoreTest, ReadsUntilTheFirstMissingOrEmptyKey) {
     EXPECT_FALSE(ini.Value("Equalise", "preset4"));
 }
 
+// A value the sliders could not have stored is skipped with a warning; the
+// presets after it are still read.
+TEST(EqPresetstoreTest, SkipsAPresetOutOfRangeOrShortWithAWarning) {
+    struct Case {
+        std::string Value;
+        std::string Warning; // empty: read
+    };
+    const std::vector<Case> cases = {
+        {"99/99/99/99/99/99/99/99/99/99/Loud",
+         "Equaliser preset preset1 (Loud) skipped: level 1 (99.0) is outside -12.0 to 12.0"},
+        {"0/0/0/0/0/0/0/0/0/-12.1/Low",
+         "Equaliser preset preset1 (Low) skipped: level 10 (-12.1) is outside -12.0 to 12.0"},
+        {"1/2/Short", "Equaliser preset preset1 (Short) skipped: fewer than ten levels"},
+        {"0/0/0/0/0/0/0/0/0/Nine", "Equaliser preset preset1 (Nine) skipped: fewer than ten levels"},
+        {"-12/12/0/0/0/0/0/0/0/0/Edges", ""},
+        {"0/0/0/0/0/0/0/0/0/0/AC/DC", ""},
+    };
+    for (const Case& c : cases) {
+        test::ScriptedServices ui;
+        IniText ini("[Equalise]\npreset1=" + c.Value + "\npreset2=0/0/0/0/0/0/0/0/0/0/After\n");
+        const EQPresetList list = ReadEQPresetsFrom(ini);
+        EXPECT_EQ(ui.LastMessage(), c.Warning) << c.Value;
+        ASSERT_EQ(list.size(), c.Warning.empty() ? 2u : 1u) << c.Value;
+        EXPECT_EQ(list.back().Name, "After");
+    }
+}
+
 TEST(EqPresetstoreTest, FactoryPresetsWhenNoneAreStoredAndOnRequest) {
     test::SettingsFolder folder;
     test::ScriptedServices ui;

@@ -44,7 +44,7 @@ TEqualisePreview::TEqualisePreview(EqualiseSettings& settings, const EQPresetLis
         levels[b]->setAlignment(Qt::AlignCenter);
         levels[b]->setMinimumWidth(36);
         QSlider* s = sliders[b] = Named(new QSlider(Qt::Vertical, this), ("set" + label).c_str());
-        s->setRange(-120, 120);
+        s->setRange(PositionOf(MaxEQLevel), PositionOf(MinEQLevel));
         s->setSingleStep(5);
         s->setPageStep(30);
         s->setInvertedAppearance(true); // the lowest position at the top
