@@ -204,6 +204,12 @@ std::vector<Cue> MovedCues(const WaveFile& wave) {
 }
 
 bool RebuildFile(const WaveFile& wave, const std::string& destination, const std::string& folder) {
+    // A WAV without samples is a file that will not open again.
+    if (RebuiltDataBytes(wave) == 0) {
+        ShowMessageText("Every sample is marked for deletion: the file would be left with no samples",
+                        MsgKind::Warning);
+        return false;
+    }
     if (struct stat st{}; ::stat(destination.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         ShowMessageText(destination + " is not a regular file", MsgKind::Error);
         return false;

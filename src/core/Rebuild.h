@@ -33,8 +33,9 @@ std::vector<Cue> MovedCues(const WaveFile& wave);
 
 // Writes the rebuilt file under a temporary name in folder, with the
 // progress " Writing temp file:", and puts it in place of destination.
-// Reports why and returns false when it could not; the destination is then
-// as it was and no temporary file is left. A cancel returns false quietly.
+// Reports why and returns false when it could not, or when nothing would be
+// left of the samples; the destination is then as it was and no temporary
+// file is left. A cancel returns false quietly.
 bool RebuildFile(const WaveFile& wave, const std::string& destination, const std::string& folder);
 
 } // namespace vornel

@@ -108,6 +108,29 @@ TEST_F(CliCut, BadMarksAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"in.wav"});
 }
 
+// Deleting every sample would leave a WAV that does not open: refused before
+// anything is written, in place or not; one sample left will do.
+TEST_F(CliCut, DeletingEverySampleIsRefused) {
+    const std::string refusal =
+        "warning: Every sample is marked for deletion: the file would be left with no samples\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-o", out, "--delete", "0:29999"},
+          {"-o", out, "--delete", "0:15000", "--delete", "15001:29999", "--markers", dir / "in.mkr"},
+          {"--in-place", "--yes", "--delete", "0:29999"}}) {
+        WriteFile(dir / "in.mkr", {40, 0, 0, 0});
+        std::vector<std::string> all = {"cut", in};
+        all.insert(all.end(), args.begin(), args.end());
+        const CliResult r = RunCli(all);
+        EXPECT_EQ(r.Code, 1) << args[0];
+        EXPECT_NE(r.Err.find(refusal), std::string::npos) << r.Err;
+        EXPECT_EQ(ReadFile(in), original);
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.mkr", "in.wav"})) << args[0];
+    }
+    const CliResult one = RunCli({"cut", in, "-o", out, "--delete", "0:29998"});
+    ASSERT_EQ(one.Code, 0) << one.Err;
+    EXPECT_EQ(ReadWavSamples(out), Samples(source.end() - 2, source.end()));
+}
+
 TEST_F(CliCut, AFifoOrFolderAsOutIsLeftAlone) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(dir / "folder");

@@ -113,6 +113,24 @@ TEST_F(DeletionCommandsTest, UnsavedChangesStopTheRebuild) {
     EXPECT_EQ(Wave().Deletions.size(), 1u);
 }
 
+TEST_F(DeletionCommandsTest, DeletingEverySampleIsRefusedAndTheFileKept) {
+    Select(0, 20000);
+    editor.MarkforDeletion1Click();
+    Select(20001, 44099);
+    editor.MarkforDeletion1Click();
+    const auto before = test::ReadFile(path);
+    editor.ExecuteDeletions1Click();
+    ASSERT_EQ(ui.Messages.size(), 1u);
+    EXPECT_EQ(ui.Messages[0].Text,
+              "Every sample is marked for deletion: the file would be left with no samples");
+    EXPECT_EQ(ui.Messages[0].Kind, MsgKind::Warning);
+    EXPECT_EQ(test::ReadFile(path), before);
+    ASSERT_TRUE(editor.CurrentWave);
+    EXPECT_EQ(Wave().NumSamples, 44100);
+    EXPECT_EQ(Wave().Deletions.size(), 2u);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"side.wav"});
+}
+
 TEST_F(DeletionCommandsTest, TheTemporaryFileGoesIntoTmpdirWhenSet) {
     test::TempDir other;
     Config.tmpdir = other.Path();
