@@ -83,6 +83,10 @@ int RunCut(const Options& options) {
     const auto sheet = options.Value("--cue");
     if (sheet && !ReadCueSheetFile(*sheet, wave)) return ExitFailed;
     const std::vector<Cue> cues = MovedCues(wave);
+    // The files beside OUT are written after the rebuild: one that cannot be is found first.
+    if ((markerFile && !CanCreate(Beside(destination, ".mkr"))) ||
+        (sheet && !CanCreate(Beside(destination, ".cue"))))
+        return ExitFailed;
     const int64_t samples = static_cast<int64_t>(RebuiltDataBytes(wave) / 4);
     if (!RebuildFile(wave, destination, FolderOf(destination)))
         return ConsoleServices::Interrupted() ? ExitInterrupted : ExitFailed;

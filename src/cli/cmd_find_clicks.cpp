@@ -18,7 +18,7 @@ int RunFindClicks(const Options& options) {
     WaveFile wave;
     if (!OpenSelected(options, wave)) return ExitFailed;
     const auto out = options.Value("--clicks-out");
-    if (out && !OutputIsNotInput(*out, wave.FileName)) return ExitFailed;
+    if (out && (!OutputIsNotInput(*out, wave.FileName) || !CanCreate(*out))) return ExitFailed;
     if (!ScanParamsUsable(p)) return ExitFailed;
     const std::unique_ptr<GlitchList> clicks = FindSelectedClicks(wave, p);
     if (!clicks) return ExitFailed;

@@ -90,6 +90,10 @@ bool FolderExistsFor(const std::string& path) {
     return false;
 }
 
+bool CanCreate(const std::string& target) {
+    return TempFile::Create(target) != nullptr;
+}
+
 std::unique_ptr<TempFile> TempFile::Create(const std::string& target) {
     std::string real = target;
     struct stat st {};

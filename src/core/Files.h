@@ -79,6 +79,11 @@ private:
     bool done_ = false;
 };
 
+// True when a TempFile for target can be made now; the one made to find out
+// is removed at once. Otherwise reports why, as TempFile::Create does. For
+// outputs written only after long work, checked before it starts.
+bool CanCreate(const std::string& target);
+
 // Writes bytes as the whole of the file at path through a TempFile: the old
 // file stays as it was unless the new one is complete and on the disk.
 // Reports why it failed ("Failed to write to " + path, ...).

@@ -141,6 +141,14 @@ TEST_F(CliCut, AFifoOrFolderAsOutIsLeftAlone) {
     }
     EXPECT_TRUE(std::filesystem::is_fifo(dir / "fifo"));
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"fifo", "folder", "in.wav"}));
+
+    // The marker file beside OUT is written last: a folder in its place is found before the rebuild.
+    WriteFile(dir / "in.mkr", {40, 0, 0, 0});
+    std::filesystem::create_directory(dir / "out.mkr");
+    const CliResult r = RunCli({"cut", in, "-o", out, "--delete", "0:9", "--markers", dir / "in.mkr"});
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, "error: " + dir / "out.mkr" + " is not a regular file\n");
+    EXPECT_FALSE(std::filesystem::exists(out));
 }
 
 } // namespace

@@ -93,6 +93,8 @@ TEST_F(CliDeclick, BadDetectionFlagsAreRefusedBeforeAnyScan) {
         {{"find-clicks", in, "--window-size", "20", "--click-width", "17"}, 1, "Search Window Size (20)"},
         {{"declick", in}, 2, "missing -o"},
         {{"declick", in, "-o", in}, 1, "it is the file being worked on"},
+        {{"find-clicks", in, "--clicks-out", "/nonexist/x.clk"}, 1, "Folder /nonexist does not exist"},
+        {{"find-clicks", in, "--clicks-out", dir.Path()}, 1, "is not a regular file"},
     };
     for (const Case& c : cases) {
         const CliResult r = RunCli(c.Args);
