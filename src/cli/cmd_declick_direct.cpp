@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/ConsoleServices.h"
 #include "cli/cmd_declick_flags.h"
+#include "core/Files.h"
 #include "core/Services.h"
 #include "shell/Editor.h"
 
@@ -18,10 +19,9 @@ int RunDeclickDirect(const Options& options) {
     editor.CurrentWave = std::make_unique<WaveFile>();
     if (!OpenSelected(options, *editor.CurrentWave)) return ExitFailed;
     if (!ScanParamsUsable(editor)) return ExitFailed;
-    // The editor only beeps at a file it cannot write; here that is a failure.
+    // A file that cannot be written fails the run before anything is done.
     if (!FileStream::Open(editor.CurrentWave->FileName, OpenMode::ReadWrite)) {
-        ShowMessageText("Failed to open file " + editor.CurrentWave->FileName + " for reading and writing",
-                        MsgKind::Error);
+        ShowWriteOpenFailure(editor.CurrentWave->FileName);
         return ExitFailed;
     }
     // A failed write is reported as an error, which fails the run.

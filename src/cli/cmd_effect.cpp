@@ -166,10 +166,9 @@ int RunEffect(const Options& options) {
     wave.SelEnd = span.Last;
 
     if (inPlace) {
-        // The editor only beeps at a file it cannot write; here that is a failure.
+        // A file that cannot be written fails the run before anything is done.
         if (!FileStream::Open(wave.FileName, OpenMode::ReadWrite)) {
-            ShowMessageText("Failed to open file " + wave.FileName + " for reading and writing",
-                            MsgKind::Error);
+            ShowWriteOpenFailure(wave.FileName);
             return ExitFailed;
         }
         RunOn(editor, effect, options, true);

@@ -140,7 +140,7 @@ bool WaveFile::Save() {
     if (!stream) {
         // A file made read-only or moved away since it was opened: the edits stay to be saved.
         UI().Beep();
-        ShowMessageText("Failed to open file " + FileName + " for reading and writing", MsgKind::Error);
+        ShowWriteOpenFailure(FileName);
         return false;
     }
     bool completed = Overlays.Commit(*stream, DataOffset);

@@ -67,6 +67,10 @@ std::string OpenFailureText(const std::string& path) {
     return "Failed to open file " + path;
 }
 
+void ShowWriteOpenFailure(const std::string& path) {
+    ShowMessageText("Failed to open file " + path + " for reading and writing", MsgKind::Error);
+}
+
 void ReportWriteFailure(const std::string& path) {
     ShowMessageText("Failed to write to " + path, MsgKind::Error);
 }

@@ -29,6 +29,8 @@ std::string OpenFailureText(const std::string& path);
 
 // Reports the error "Failed to write to " + path.
 void ReportWriteFailure(const std::string& path);
+// Reports the error "Failed to open file PATH for reading and writing".
+void ShowWriteOpenFailure(const std::string& path);
 
 // Puts a folder's entries (a rename into it) on the disk; file systems that
 // cannot sync folders are left as they are.

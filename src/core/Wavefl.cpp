@@ -158,7 +158,11 @@ std::unique_ptr<FileStream> WaveFile::OpenStream(OpenMode mode) const {
 
 std::unique_ptr<FileStream> WaveFile::OpenOrBeep(OpenMode mode) const {
     std::unique_ptr<FileStream> stream = FileStream::Open(FileName, mode);
-    if (!stream) UI().Beep();
+    if (!stream) {
+        UI().Beep();
+        // A direct overwrite was confirmed: on a read-only file a beep alone would say nothing.
+        if (mode == OpenMode::ReadWrite) ShowWriteOpenFailure(FileName);
+    }
     return stream;
 }
 

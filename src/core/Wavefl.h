@@ -206,7 +206,8 @@ public:
     static void SeekFile(Stream& stream, uint64_t position);
     uint64_t BytePos(int32_t index) const { return DataOffset + 4 * static_cast<uint64_t>(index); }
     std::unique_ptr<FileStream> OpenStream(OpenMode mode = OpenMode::Read) const; // raises FileOpenError
-    // The file opened for one editing operation, or none after the standard beep.
+    // The file opened for one editing operation, or none after the standard
+    // beep; a file that cannot be written also says so.
     std::unique_ptr<FileStream> OpenOrBeep(OpenMode mode = OpenMode::Read) const;
 
     void ClearCompatBlock();

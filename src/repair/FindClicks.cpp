@@ -216,7 +216,9 @@ int32_t FindClicks(WaveFile& wave, const DeclickParams& p, std::unique_ptr<Glitc
         }
     } catch (const FileOpenError&) {
         UI().Beep();
-        return 0;
+        if (!repairInPlace) return 0;
+        ShowWriteOpenFailure(wave.FileName);
+        return -1;
     }
     clicks = std::make_unique<GlitchList>();
     auto show = [&](int32_t count) {

@@ -19,11 +19,12 @@ class WaveFile;
 // its length; with repairInPlace it rebuilds every click and writes the
 // samples it changed straight back into the file (never past the samples the
 // file holds), leaves clicks as a new empty list and returns the number
-// repaired, or -1 after "Failed to write to " + path when a write failed.
+// repaired, or -1 after "Failed to write to " + path when a write failed or
+// "Failed to open file PATH for reading and writing" when it cannot be written.
 // countText receives the "#Clicks Found: " text before every segment and at
 // the end. Without a selection of two samples, with unusable parameters, or
-// when the file cannot be opened (for reading and writing when repairing; a
-// beep) it returns 0 and clicks stays as it was.
+// when the file cannot be opened for a search (a beep) it returns 0; clicks
+// stays as it was then and when the file cannot be written.
 //
 // Without repairInPlace the segments are searched on `threads` threads (0:
 // one per core) and their clicks listed in segment order, so the list is the
