@@ -85,7 +85,7 @@ bool Recorder::StartClick(std::optional<int32_t> limitSeconds) {
         SetBufferLimit();
         CreateFile();
         RecordState = RecordRecording;
-        return true;
+        return writer_ != nullptr; // without a file the input ends at the next buffer
     case RecordRecording:
         PausedCount = BuffersDone - RecordStart;
         RecordState = RecordPaused;

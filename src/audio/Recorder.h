@@ -60,7 +60,8 @@ public:
 
     // The start button: monitoring (false when the device could not be
     // started: the engine is back at idle and nothing runs), then recording
-    // with a time limit in seconds (none: "max (4GB)"), pause, resume.
+    // with a time limit in seconds (none: "max (4GB)"; false when the file
+    // could not be made), pause, resume.
     bool StartClick(std::optional<int32_t> limitSeconds = std::nullopt);
     void StopClick() { StopRequest = true; } // takes effect at the next buffer
     // Cancel or Close: ends the input (finishing the file) and returns once

@@ -91,22 +91,21 @@ int RunRecord(const Options& options) {
     LevelLine view(options.Has("--meters"));
     std::vector<int32_t> markers;
     int exit = ExitOk;
+    bool started = false;
     {
         Recorder recorder(Audio(), view, out, markers);
-        if (!recorder.StartClick() || !recorder.StartClick(seconds)) {
-            InstallAudio(nullptr);
-            return ExitFailed;
-        }
-        while (recorder.InputRunning) {
+        started = recorder.StartClick() && recorder.StartClick(seconds);
+        while (started && recorder.InputRunning) {
             recorder.Poll();
             if (ConsoleServices::Interrupted()) recorder.StopClick();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         if (recorder.DiskFull) exit = ExitFailed;
-        std::printf("samples: %llu\n", static_cast<unsigned long long>(recorder.DataBytes / 4));
-    }
-    for (int32_t m : markers) std::printf("marker: %d\n", m);
+        if (started) std::printf("samples: %llu\n", static_cast<unsigned long long>(recorder.DataBytes / 4));
+    } // the input is closed before its device goes
     InstallAudio(nullptr);
+    if (!started) return ExitFailed; // a recording that never began prints no result
+    for (int32_t m : markers) std::printf("marker: %d\n", m);
     return exit; // an error shown on the way fails the run too
 }
 

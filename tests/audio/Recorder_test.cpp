@@ -346,7 +346,9 @@ TEST_F(RecorderTest, FullDiskKeepsWhatWasWritten) {
 TEST_F(RecorderTest, AFileThatCannotBeMadeEndsTheRecording) {
     out = dir / "no/such/folder/out.wav";
     Source(Ramp(4410 * 10));
-    Record();
+    ASSERT_TRUE(recorder->StartClick());
+    EXPECT_FALSE(recorder->StartClick()); // the recording never began
+    RunToEnd();
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(recorder->DataBytes, 0u);
     ASSERT_EQ(ui.Messages.size(), 1u);

@@ -101,5 +101,24 @@ TEST(CliRecord, ADeviceThatCannotOpenFailsWithItsMessage) {
     }
 }
 
+// A recording whose file cannot be made never began: an error, no result and no file.
+TEST(CliRecord, ATargetThatCannotBeMadeFailsWithoutAResult) {
+    TempDir dir;
+    WriteWav(dir / "in.wav", Ramp(30000));
+    ASSERT_EQ(::mkdir((dir / "folder.wav").c_str(), 0700), 0);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir / "missing/out.wav", "error: Folder " + dir / "missing" + " does not exist\n"},
+        {dir / "folder.wav", "error: " + dir / "folder.wav" + " is not a regular file\n"},
+    };
+    for (const auto& [target, message] : cases) {
+        SCOPED_TRACE(target);
+        const CliResult r = RunCli({"record", target, "--device", "file:" + dir / "in.wav", "--fast"});
+        EXPECT_EQ(r.Code, 1);
+        EXPECT_EQ(r.Err, message);
+        EXPECT_EQ(r.Out, "");
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"folder.wav", "in.wav"}));
+}
+
 } // namespace
 } // namespace vornel::test
