@@ -17,8 +17,8 @@ uint32_t Le32(const uint8_t* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24;
 }
 
-// Finds the sample data of a 16-bit stereo PCM file: start and end offsets.
-bool FindData(Stream& s, uint64_t& start, uint64_t& end) {
+// Finds the sample data of a 16-bit stereo PCM file: start and end offsets, and its rate.
+bool FindData(Stream& s, uint64_t& start, uint64_t& end, uint32_t& rate) {
     uint8_t riff[12];
     if (s.Read(riff, 12) != 12 || std::memcmp(riff, "RIFF", 4) || std::memcmp(riff + 8, "WAVE", 4))
         return false;
@@ -30,6 +30,7 @@ bool FindData(Stream& s, uint64_t& start, uint64_t& end) {
             uint8_t fmt[16];
             if (size < 16 || s.Read(fmt, 16) != 16) return false;
             pcm = fmt[0] == 1 && fmt[1] == 0 && fmt[2] == 2 && fmt[3] == 0 && fmt[14] == 16;
+            rate = Le32(fmt + 4);
             s.Skip(size - 16 + (size & 1));
         } else if (!std::memcmp(chunk, "data", 4)) {
             start = s.Tell();
@@ -217,8 +218,14 @@ int FileDevice::InOpen(int device, const WaveFormat& format, InputNotify notify)
                                      : "Failed to open file " + inPath_ + ": " + std::strerror(error);
         return WaveNoDriver;
     }
-    if (!FindData(*inFile_, inPos_, inEnd_)) {
+    // Like a sound card, the file gives only its own format: it is never converted.
+    uint32_t rate = 0;
+    const bool pcm = FindData(*inFile_, inPos_, inEnd_, rate);
+    if (!pcm || rate != uint32_t(format.SampleRate)) {
         inFile_.reset();
+        inFailure_ = !pcm ? inPath_ + " is not a 16-bit stereo PCM WAV file"
+                          : inPath_ + " is " + std::to_string(rate) + " Hz, not " +
+                                std::to_string(format.SampleRate) + " Hz";
         return WaveBadFormat;
     }
     format_ = format;

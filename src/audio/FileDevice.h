@@ -3,7 +3,8 @@
 // appends every sample it is given to one WAV file (created at the first
 // open, appended to by later ones; every write checked, and the file synced
 // at each close), input device 0 reads a WAV file as if it were recorded:
-// the buffer the file ends in comes back part-filled, those after it empty.
+// the buffer the file ends in comes back part-filled, those after it empty;
+// it opens only at the file's own rate.
 // Both keep real time unless asked to run as
 // fast as possible, so tests and the batch tool drive the real engines.
 #include <condition_variable>

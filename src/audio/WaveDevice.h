@@ -124,7 +124,8 @@ public:
     virtual int InClose() = 0;
     bool InIsOpen() const { return inOpen_; }
     // Why the input could not be opened beyond its result code (a file that
-    // is missing or not a regular file), empty when it could; set by InOpen.
+    // is missing, not a regular file or of another format), empty when it
+    // could; set by InOpen.
     virtual std::string InFailure() const { return {}; }
     // Hands every buffer the device has returned to the notification, in
     // order; returns how many. Call it from the user-interface thread.

@@ -110,7 +110,7 @@ protected:
     // The source played in as the sound card, as fast as the engine takes it.
     void Source(Samples samples) {
         source = std::move(samples);
-        WriteWav(dir / "in.wav", source);
+        WriteWav(dir / "in.wav", source, {.Rate = uint32_t(Prog.SampleRate)});
         device = std::make_unique<FileDevice>("", dir / "in.wav", true);
         recorder = std::make_unique<Recorder>(*device, view, out, markers);
     }

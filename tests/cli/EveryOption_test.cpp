@@ -147,7 +147,7 @@ protected:
             {"SHAPE", "hill"},
             {"file:OUT.wav", "file:" + dir / "played.wav"},
             {"file:IN.wav", "file:" + in},
-            {"R", "48000"},
+            {"R", "44100"}, // the rate of in.wav, which the file device records at
             {"EFFECT", "normalise"},
             {"DB", "6"},
             {"F", "3.5"},

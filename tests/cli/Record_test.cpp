@@ -44,9 +44,9 @@ TEST(CliRecord, RecordsTheInputToItsEndAndPrintsTheClipMarkers) {
 TEST(CliRecord, SecondsStopAtExactlyTheirSamplesAtEitherRate) {
     TempDir dir;
     const Samples source = Ramp(48000 * 3);
-    WriteWav(dir / "in.wav", source);
     for (int rate : {44100, 48000}) {
         SCOPED_TRACE(rate);
+        WriteWav(dir / "in.wav", source, {.Rate = uint32_t(rate)});
         const CliResult r = RunCli({"record", dir / "out.wav", "--rate", std::to_string(rate), "--seconds",
                                     "2", "--device", "file:" + dir / "in.wav", "--fast"});
         ASSERT_EQ(r.Code, 0) << r.Err;
@@ -78,6 +78,8 @@ TEST(CliRecord, CtrlCEndsTheRecordingWithACorrectHeader) {
 TEST(CliRecord, ADeviceThatCannotOpenFailsWithItsMessage) {
     TempDir dir;
     ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0600), 0);
+    WriteWav(dir / "in44.wav", Ramp(1000));
+    WriteWav(dir / "mono.wav", Samples(1000), {.Channels = 1});
     struct Case {
         std::vector<std::string> Args;
         std::string Message;
@@ -88,6 +90,10 @@ TEST(CliRecord, ADeviceThatCannotOpenFailsWithItsMessage) {
          failed + "Failed to open file " + dir / "missing.wav" + ": No such file or directory)\n"},
         {{"--device", "file:" + dir / "fifo.wav"}, failed + dir / "fifo.wav" + " is not a regular file)\n"},
         {{"--device", "file:" + dir.Path()}, failed + dir.Path() + " is not a regular file)\n"},
+        {{"--device", "file:" + dir / "in44.wav", "--rate", "48000"},
+         failed + dir / "in44.wav" + " is 44100 Hz, not 48000 Hz)\n"},
+        {{"--device", "file:" + dir / "mono.wav"},
+         failed + dir / "mono.wav" + " is not a 16-bit stereo PCM WAV file)\n"},
         {{"--device", "7"}, failed + "Bad device ID)\n"},
     };
     for (const Case& c : cases) {

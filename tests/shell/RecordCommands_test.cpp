@@ -92,6 +92,7 @@ protected:
 TEST_F(RecordCommandsTest, TheRecordingOpensWithItsMarkers) {
     Config.recordrate = 1;
     Config.markeroffset = 250;
+    test::WriteWav(dir / "in.wav", source, {.Rate = 48000});
     ui.FileNames.push_back(out);
     editor.Script = [](Recorder& r) {
         if (r.BuffersDone == 2) r.StartClick();
