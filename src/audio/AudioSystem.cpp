@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/Services.h"
 #include "core/Settings.h"
 
 #include "audio/FileDevice.h"
@@ -15,13 +16,18 @@ namespace {
 std::unique_ptr<WaveDevice> installed;
 
 // The environment variable (tests) wins over the `audio` setting; a choice
-// that names no back-end falls back to the sound cards.
+// that names no back-end is reported as a warning and passed over, so the
+// program goes on with the next one and, at last, the sound cards.
 std::unique_ptr<WaveDevice> DefaultAudio() {
     std::string error;
-    if (const char* choice = std::getenv("VORNEL_AUDIO"); choice && *choice)
+    if (const char* choice = std::getenv("VORNEL_AUDIO"); choice && *choice) {
         if (auto device = MakeAudio(choice, error)) return device;
-    if (!Config.audio.empty())
+        ShowMessageText("VORNEL_AUDIO ignored: " + error, MsgKind::Warning);
+    }
+    if (!Config.audio.empty()) {
         if (auto device = MakeAudio(Config.audio, error)) return device;
+        ShowMessageText("The audio setting ignored: " + error, MsgKind::Warning);
+    }
     return MakeAudio("portaudio", error);
 }
 

@@ -7,6 +7,7 @@
 //   "file:OUT.wav[;in=IN.wav][;fast]" the file device: output appended to
 //                                    OUT.wav, input read from IN.wav, in real
 //                                    time unless ";fast" is given
+// A choice that names no back-end is passed over after a warning.
 // The device numbers within the back-end are the settings playdevno and recdevno.
 #include <memory>
 #include <string>

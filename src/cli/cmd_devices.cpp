@@ -39,7 +39,8 @@ const Registrar devices{{
              "'recording: none'.\n\n"
              "The environment variable VORNEL_AUDIO chooses the back-end: 'portaudio'\n"
              "(the sound cards, the default), 'null' (no devices) or\n"
-             "'file:OUT.wav[;in=IN.wav][;fast]' (a WAV file standing in for the card).\n",
+             "'file:OUT.wav[;in=IN.wav][;fast]' (a WAV file standing in for the card);\n"
+             "any other value is passed over with a warning.\n",
     .Flags = {},
     .Run = RunDevices,
 }};

@@ -240,6 +240,34 @@ TEST(WaveDevice, TheAudioSettingChoosesTheBackEndUnlessTheEnvironmentDoes) {
     InstallAudio(nullptr);
 }
 
+// A choice naming no back-end is said and passed over: the variable for the setting, the setting for the
+// cards.
+TEST(WaveDevice, AChoiceThatNamesNoBackEndIsWarnedOfAndPassedOver) {
+    const char* env = std::getenv("VORNEL_AUDIO");
+    const std::string saved = env ? env : "";
+    const std::string savedSetting = Config.audio;
+    ScriptedServices ui;
+    ::setenv("VORNEL_AUDIO", "bogus", 1);
+    Config.audio = "file:/tmp/vornel-unused.wav;in=/tmp/vornel-unused-in.wav";
+    InstallAudio(nullptr);
+    EXPECT_EQ(Audio().InNumDevs(), 1); // the file device of the setting
+    ::unsetenv("VORNEL_AUDIO");
+    Config.audio = "file:/tmp/vornel-unused.wav;loud";
+    InstallAudio(nullptr);
+    Audio();
+    ASSERT_EQ(ui.Messages.size(), 2u);
+    EXPECT_EQ(ui.Messages[0].Text, "VORNEL_AUDIO ignored: unknown audio device \"bogus\"");
+    EXPECT_EQ(ui.Messages[1].Text, "The audio setting ignored: unknown file device option \"loud\"");
+    for (const auto& m : ui.Messages) EXPECT_EQ(m.Kind, MsgKind::Warning);
+
+    Config.audio = savedSetting;
+    if (env)
+        ::setenv("VORNEL_AUDIO", saved.c_str(), 1);
+    else
+        ::unsetenv("VORNEL_AUDIO");
+    InstallAudio(nullptr);
+}
+
 TEST(SpscQueue, HandsItemsOverInOrderBetweenTwoThreads) {
     SpscQueue<int, 8> queue;
     for (int i = 0; i < 8; ++i) EXPECT_TRUE(queue.Push(i));
