@@ -1,0 +1,136 @@
+#include "repair/ArModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vornel {
+
+ArCoefficients BurgFit(std::span<const std::span<const double>> stretches, int order) {
+    ArCoefficients a(order + 1, 0.0);
+    a[0] = 1.0;
+    // Forward and backward errors of every stretch, one after another.
+    std::vector<double> f, b;
+    std::vector<size_t> starts;
+    for (const auto& s : stretches) {
+        starts.push_back(f.size());
+        f.insert(f.end(), s.begin(), s.end());
+    }
+    starts.push_back(f.size());
+    b = f;
+    std::vector<double> previous(order + 1);
+    for (int m = 1; m <= order; ++m) {
+        double num = 0, den = 0;
+        for (size_t j = 0; j + 1 < starts.size(); ++j)
+            for (size_t n = starts[j] + m; n < starts[j + 1]; ++n) {
+                num += f[n] * b[n - 1];
+                den += f[n] * f[n] + b[n - 1] * b[n - 1];
+            }
+        if (!(den > 0)) break; // nothing left to predict
+        const double k = -2.0 * num / den;
+        std::copy(a.begin(), a.end(), previous.begin());
+        for (int i = 1; i < m; ++i) a[i] = previous[i] + k * previous[m - i];
+        a[m] = k;
+        for (size_t j = 0; j + 1 < starts.size(); ++j)
+            for (size_t n = starts[j + 1]; n-- > starts[j] + m;) {
+                const double fn = f[n];
+                f[n] = fn + k * b[n - 1];
+                b[n] = b[n - 1] + k * fn;
+            }
+    }
+    return a;
+}
+
+ArCoefficients BurgFit(std::span<const double> x, int order) {
+    const std::span<const double> one[] = {x};
+    return BurgFit(one, order);
+}
+
+void PredictionError(std::span<const double> x, const ArCoefficients& a, std::span<double> e) {
+    const int p = static_cast<int>(a.size()) - 1;
+    const size_t n = x.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int top = static_cast<int>(std::min<size_t>(p, i));
+        double sum = x[i];
+        for (int k = 1; k <= top; ++k) sum += a[k] * x[i - k];
+        e[i] = sum;
+    }
+}
+
+bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoefficients& a) {
+    const int p = static_cast<int>(a.size()) - 1;
+    const int32_t size = static_cast<int32_t>(x.size());
+    first = std::max(first, 0);
+    last = std::min(last, size - 1);
+    const int32_t m = last - first + 1;
+    if (m <= 0) return true;
+    // Every error e[n] with n in first .. nLast holds at least one unknown.
+    const int32_t nLast = std::min(last + p, size - 1);
+    const auto inGap = [&](int32_t i) { return i >= first && i <= last; };
+    const auto coef = [&](int32_t d) { return d >= 0 && d <= p ? a[d] : 0.0; };
+    // The errors of the known samples alone.
+    std::vector<double> known(nLast - first + 1);
+    for (int32_t n = first; n <= nLast; ++n) {
+        double sum = 0;
+        for (int k = 0; k <= p && n - k >= 0; ++k)
+            if (!inGap(n - k)) sum += a[k] * x[n - k];
+        known[n - first] = sum;
+    }
+    // The band of the normal equations: r[i][d] = R(i, i - d), d = 0 .. p.
+    const int w = p + 1;
+    std::vector<double> r(static_cast<size_t>(m) * w, 0.0), rhs(m, 0.0);
+    for (int32_t i = 0; i < m; ++i) {
+        const int32_t ui = first + i;
+        for (int d = 0; d <= p && d <= i; ++d) {
+            const int32_t uj = ui - d; // uj <= ui
+            double sum = 0;
+            for (int32_t n = ui; n <= std::min(uj + p, nLast); ++n) sum += coef(n - ui) * coef(n - uj);
+            r[static_cast<size_t>(i) * w + d] = sum;
+        }
+        double sum = 0;
+        for (int32_t n = ui; n <= std::min(ui + p, nLast); ++n) sum += coef(n - ui) * known[n - first];
+        rhs[i] = -sum;
+    }
+    // Band Cholesky, R = L L^T, L stored as the band of r.
+    for (int32_t i = 0; i < m; ++i) {
+        for (int d = std::min<int32_t>(p, i); d >= 0; --d) {
+            const int32_t j = i - d;
+            double sum = r[static_cast<size_t>(i) * w + d];
+            for (int k = 1; k <= p - d && j - k >= 0 && d + k <= p; ++k)
+                sum -= r[static_cast<size_t>(i) * w + d + k] * r[static_cast<size_t>(j) * w + k];
+            if (d == 0) {
+                if (!(sum > 1e-12)) return false;
+                r[static_cast<size_t>(i) * w] = std::sqrt(sum);
+            } else {
+                r[static_cast<size_t>(i) * w + d] = sum / r[static_cast<size_t>(j) * w];
+            }
+        }
+    }
+    // L y = rhs, then L^T z = y.
+    for (int32_t i = 0; i < m; ++i) {
+        double sum = rhs[i];
+        for (int d = 1; d <= p && d <= i; ++d) sum -= r[static_cast<size_t>(i) * w + d] * rhs[i - d];
+        rhs[i] = sum / r[static_cast<size_t>(i) * w];
+    }
+    for (int32_t i = m - 1; i >= 0; --i) {
+        double sum = rhs[i];
+        for (int d = 1; d <= p && i + d < m; ++d) sum -= r[static_cast<size_t>(i + d) * w + d] * rhs[i + d];
+        rhs[i] = sum / r[static_cast<size_t>(i) * w];
+    }
+    std::copy(rhs.begin(), rhs.end(), x.begin() + first);
+    return true;
+}
+
+bool ArRestore(std::span<double> x, int32_t first, int32_t last, int order) {
+    const int32_t size = static_cast<int32_t>(x.size());
+    first = std::max(first, 0);
+    last = std::min(last, size - 1);
+    if (first > last) return true;
+    const std::span<const double> before(x.data(), first), after(x.data() + last + 1, size - last - 1);
+    const int32_t good = first + (size - last - 1);
+    const int p = std::min<int32_t>(order, good / 2);
+    if (p < 1) return false;
+    const std::span<const double> sides[] = {before, after};
+    return ArInterpolate(x, first, last, BurgFit(sides, p));
+}
+
+} // namespace vornel

@@ -1,0 +1,41 @@
+#pragma once
+// Autoregressive models of a channel's samples: the Burg fit over one or more
+// stretches of good samples, the prediction error of the inverse filter and
+// the least-squares AR interpolation of a gap (after Janssen and Vaseghi),
+// all in double precision.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace vornel {
+
+// The model x[n] + a[1] x[n-1] + ... + a[p] x[n-p] = e[n]; a[0] is 1.
+using ArCoefficients = std::vector<double>;
+
+// Fits a model of the given order by Burg's method, the reflection
+// coefficients taken over all the stretches together (a stretch shorter than
+// a stage's order adds nothing to it). Stops early, keeping the order, when
+// the error is spent (silence). Returns order + 1 coefficients.
+ArCoefficients BurgFit(std::span<const std::span<const double>> stretches, int order);
+ArCoefficients BurgFit(std::span<const double> x, int order);
+
+// The forward prediction error e[n] of x[n] for n = 0 .. size - 1; before
+// sample order the sum uses the samples there are.
+void PredictionError(std::span<const double> x, const ArCoefficients& a, std::span<double> e);
+
+// Replaces x[first .. last] by the values that minimise the sum of squared
+// prediction errors over every error they enter, given the other samples of x
+// (a banded symmetric system, solved by Cholesky's method). False, and x as it
+// was, when the system is singular.
+bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoefficients& a);
+
+// The least-squares AR restoration of the gap first .. last of x: a model of
+// at most the given order is fitted by Burg to the samples on both sides and
+// the gap interpolated. Fewer than 2 * order good samples lower the order; a
+// gap without any good sample beside it is left alone (false).
+bool ArRestore(std::span<double> x, int32_t first, int32_t last, int order);
+
+// The order the model repairs use.
+constexpr int ArRepairOrder = 30;
+
+} // namespace vornel

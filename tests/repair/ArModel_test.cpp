@@ -1,0 +1,170 @@
+// The AR model: Burg's fit of a known process, the prediction error, and the
+// least-squares interpolation checked against a dense solution and against
+// signals whose missing part is known.
+#include "repair/ArModel.h"
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include <gtest/gtest.h>
+
+namespace vornel::test {
+namespace {
+
+// x[n] = -a[1] x[n-1] - ... - a[p] x[n-p] + w[n], w white and Gaussian.
+std::vector<double> ArProcess(const std::vector<double>& a, size_t n, unsigned seed,
+                              std::vector<double>* w = nullptr) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, 100.0);
+    std::vector<double> x(n, 0.0);
+    if (w) w->assign(n, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+        double v = noise(random);
+        if (w) (*w)[i] = v;
+        for (size_t k = 1; k < a.size() && k <= i; ++k) v -= a[k] * x[i - k];
+        x[i] = v;
+    }
+    return x;
+}
+
+TEST(ArModel, BurgFindsTheCoefficientsOfAKnownProcess) {
+    const std::vector<std::vector<double>> processes = {
+        {1.0, -0.9},                   // a first-order low pass
+        {1.0, -1.6, 0.8},              // a resonance
+        {1.0, -1.2, 0.66, -0.48, 0.4}, // two resonances
+    };
+    for (const auto& a : processes) {
+        const std::vector<double> x = ArProcess(a, 200000, 7);
+        const ArCoefficients fit = BurgFit(x, static_cast<int>(a.size()) - 1);
+        ASSERT_EQ(fit.size(), a.size());
+        for (size_t k = 0; k < a.size(); ++k) EXPECT_NEAR(fit[k], a[k], 0.02) << "a[" << k << "]";
+        // A higher order finds nothing beyond the true one.
+        const ArCoefficients over = BurgFit(x, 8);
+        for (size_t k = a.size(); k < over.size(); ++k) EXPECT_NEAR(over[k], 0.0, 0.02);
+    }
+}
+
+TEST(ArModel, StretchesAreFittedTogetherAndSilenceEndsTheFit) {
+    const std::vector<double> a = {1.0, -1.6, 0.8};
+    const std::vector<double> x = ArProcess(a, 100000, 3);
+    const std::span<const double> all(x);
+    const std::span<const double> halves[] = {all.subspan(0, 40000), all.subspan(60000)};
+    const ArCoefficients fit = BurgFit(halves, 2);
+    EXPECT_NEAR(fit[1], -1.6, 0.02);
+    EXPECT_NEAR(fit[2], 0.8, 0.02);
+    const std::vector<double> silence(1000, 0.0);
+    EXPECT_EQ(BurgFit(silence, 4), (ArCoefficients{1.0, 0, 0, 0, 0}));
+}
+
+TEST(ArModel, ThePredictionErrorOfTheTrueModelIsTheInnovation) {
+    const std::vector<double> a = {1.0, -1.6, 0.8};
+    std::vector<double> w;
+    const std::vector<double> x = ArProcess(a, 500, 5, &w);
+    std::vector<double> e(x.size());
+    PredictionError(x, a, e);
+    for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(e[i], w[i], 1e-9) << i;
+}
+
+// The same least-squares problem solved densely: the unknowns u minimise
+// sum over n of (sum_k a[k] x[n-k])^2 over every n whose error holds one.
+std::vector<double> DenseSolution(const std::vector<double>& x, int first, int last,
+                                  const ArCoefficients& a) {
+    const int p = static_cast<int>(a.size()) - 1, m = last - first + 1;
+    const int nLast = std::min<int>(last + p, static_cast<int>(x.size()) - 1);
+    std::vector<std::vector<double>> rows; // each row: m coefficients, then the known part
+    for (int n = first; n <= nLast; ++n) {
+        std::vector<double> row(m + 1, 0.0);
+        for (int k = 0; k <= p && n - k >= 0; ++k) {
+            const int i = n - k;
+            if (i >= first && i <= last)
+                row[i - first] += a[k];
+            else
+                row[m] += a[k] * x[i];
+        }
+        rows.push_back(row);
+    }
+    // Normal equations, then Gauss-Jordan elimination with pivoting.
+    std::vector<std::vector<double>> g(m, std::vector<double>(m + 1, 0.0));
+    for (const auto& row : rows)
+        for (int i = 0; i < m; ++i) {
+            for (int j = 0; j < m; ++j) g[i][j] += row[i] * row[j];
+            g[i][m] -= row[i] * row[m];
+        }
+    for (int c = 0; c < m; ++c) {
+        int pivot = c;
+        for (int r = c + 1; r < m; ++r)
+            if (std::abs(g[r][c]) > std::abs(g[pivot][c])) pivot = r;
+        std::swap(g[c], g[pivot]);
+        for (int r = 0; r < m; ++r) {
+            if (r == c) continue;
+            const double f = g[r][c] / g[c][c];
+            for (int j = c; j <= m; ++j) g[r][j] -= f * g[c][j];
+        }
+    }
+    std::vector<double> u(m);
+    for (int i = 0; i < m; ++i) u[i] = g[i][m] / g[i][i];
+    return u;
+}
+
+TEST(ArModel, InterpolationSolvesTheLeastSquaresProblem) {
+    const ArCoefficients a = {1.0, -1.2, 0.66, -0.48, 0.4};
+    struct Case {
+        int first, last;
+    };
+    // Inside, at the start, at the end, and a gap longer than the order.
+    for (const Case c : {Case{40, 45}, Case{0, 3}, Case{95, 99}, Case{30, 60}, Case{50, 50}}) {
+        std::vector<double> x = ArProcess(a, 100, 11);
+        const std::vector<double> expected = DenseSolution(x, c.first, c.last, a);
+        for (int i = c.first; i <= c.last; ++i) x[i] = 12345.0; // the damage must not matter
+        ASSERT_TRUE(ArInterpolate(x, c.first, c.last, a));
+        for (int i = c.first; i <= c.last; ++i)
+            EXPECT_NEAR(x[i], expected[i - c.first], 1e-6 * (1 + std::abs(expected[i - c.first])))
+                << c.first << ".." << c.last << " at " << i;
+    }
+}
+
+TEST(ArModel, ASineWithAGapIsRestored) {
+    // Two tones and a little noise, as a recording holds them.
+    std::mt19937 random(1);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    for (const int gap : {1, 5, 40, 100, 400}) {
+        std::vector<double> x(4096), original(4096);
+        for (size_t i = 0; i < x.size(); ++i)
+            original[i] = x[i] = 8000 * std::sin(2 * std::numbers::pi * 440.0 * i / 44100) +
+                                 3000 * std::sin(2 * std::numbers::pi * 1234.5 * i / 44100 + 1) +
+                                 noise(random);
+        const int first = 2000, last = first + gap - 1;
+        for (int i = first; i <= last; ++i) x[i] = (i % 2) ? 30000 : -30000; // a scratch
+        ASSERT_TRUE(ArRestore(x, first, last, ArRepairOrder));
+        double worst = 0;
+        for (size_t i = 0; i < x.size(); ++i) worst = std::max(worst, std::abs(x[i] - original[i]));
+        EXPECT_LT(worst, 55.0) << "gap " << gap; // half a percent of the peak
+    }
+}
+
+TEST(ArModel, NoisyMusicLikeSignalIsRestoredBetterThanAStraightLine) {
+    // A resonant process: the gap's AR estimate is far closer than a line.
+    const ArCoefficients a = {1.0, -1.8, 0.95};
+    const std::vector<double> original = ArProcess(a, 3000, 21);
+    std::vector<double> x = original;
+    const int first = 1500, last = 1519;
+    ASSERT_TRUE(ArRestore(x, first, last, ArRepairOrder));
+    double arError = 0, lineError = 0;
+    for (int i = first; i <= last; ++i) {
+        const double line =
+            original[first - 1] + (original[last + 1] - original[first - 1]) * (i - first + 1) / 21.0;
+        arError += (x[i] - original[i]) * (x[i] - original[i]);
+        lineError += (line - original[i]) * (line - original[i]);
+    }
+    EXPECT_LT(arError, lineError / 4);
+}
+
+TEST(ArModel, AGapWithoutGoodSamplesIsLeftAlone) {
+    std::vector<double> x = {1, 2, 3};
+    EXPECT_FALSE(ArRestore(x, 0, 2, ArRepairOrder));
+    EXPECT_EQ(x, (std::vector<double>{1, 2, 3}));
+}
+
+} // namespace
+} // namespace vornel::test
