@@ -45,7 +45,7 @@ const Registrar declick{{
     .Usage =
         std::string("usage: vornel-cli declick FILE -o OUT.wav [--from N] [--to N] [--preset NAME]\n"
                     "         [--window-size N] [--click-width N] [--repair-width N] [--rel-amplitude N]\n"
-                    "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
+                    "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--ar] [--no-left]\n"
                     "         [--no-right] [--linear]\n\n"
                     "Runs Find All Clicks over the range, repairs every click found as the\n"
                     "editor's Remove All Clicks does (Bezier curves unless --linear) and saves\n"

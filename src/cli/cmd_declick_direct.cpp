@@ -35,7 +35,7 @@ const Registrar declickDirect{{
     .Usage =
         std::string("usage: vornel-cli declick-direct FILE --yes [--from N] [--to N] [--preset NAME]\n"
                     "         [--window-size N] [--click-width N] [--repair-width N] [--rel-amplitude N]\n"
-                    "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
+                    "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--ar] [--no-left]\n"
                     "         [--no-right]\n\n"
                     "Runs the editor's Find and Remove All Clicks over the range: every click\n"
                     "found is repaired inside the scan and the samples it changed are written\n"

@@ -25,11 +25,12 @@ constexpr Flag detectionFlags[] = {
     {"--rel-offset", true},
     {"--display-width", true},
     {"--shape", true},
+    {"--ar", false},
     {"--no-left", false},
     {"--no-right", false},
 };
 
-constexpr const char* shapeNames[] = {"instant-rise", "spike", "step", "hill", "blip"};
+constexpr const char* shapeNames[] = {"instant-rise", "spike", "step", "hill", "blip", "model"};
 
 // The presets of the settings file, or the factory presets when it holds none.
 ClickPresetList Presets() {
@@ -46,14 +47,17 @@ void ReadValue(const Options& o, const char* flag, int16_t& field, const ValueRa
 // The help of the range, then of the values.
 #define VALUES_HELP                                                                                          \
     "  --preset NAME         start from a click preset's seven values, as stored (the\n"                     \
-    "                        presets of VORNEL.DAT, else the eight factory presets)\n"                       \
+    "                        presets of VORNEL.DAT, else the nine factory presets)\n"                        \
     "  --window-size N       samples per detection window (10 to 250, default 50)\n"                         \
     "  --click-width N       longest click in samples (1 to 40, default 6)\n"                                \
     "  --repair-width N      samples rebuilt around a click (4 to 120, default 12)\n"                        \
     "  --rel-amplitude N     percent of the mean step a click reaches (50 to 2500, default 600)\n"           \
     "  --rel-offset N        percent of the mean level a click reaches (0 to 1000, default 50)\n"            \
     "  --display-width N     samples shown on each side of a click (1 to 100, default 30)\n"                 \
-    "  --shape SHAPE         instant-rise, spike (default), step, hill or blip\n"                            \
+    "  --shape SHAPE         instant-rise, spike (default), step, hill, blip or model\n"                     \
+    "                        (model: the AR model detector)\n"                                               \
+    "  --ar                  repair by AR interpolation, for any shape (find-clicks\n"                       \
+    "                        repairs nothing)\n"                                                             \
     "  --no-left, --no-right leave that channel unsearched\n"
 
 const char* const DetectionValuesHelp = VALUES_HELP;
@@ -83,12 +87,14 @@ DeclickParams ReadDetectionParams(const Options& o) {
     ReadValue(o, "--display-width", p.ClickDisplayWidth, DisplayWidthRange);
     if (auto shape = o.Value("--shape")) {
         int16_t found = -1;
-        for (int16_t s = csInstantRise; s <= csBlip; ++s)
+        for (int16_t s = csInstantRise; s <= csModel; ++s)
             if (*shape == shapeNames[s]) found = s;
         if (found < 0)
-            throw UsageError("--shape: '" + *shape + "' is not instant-rise, spike, step, hill or blip");
+            throw UsageError("--shape: '" + *shape +
+                             "' is not instant-rise, spike, step, hill, blip or model");
         p.Shape = found;
     }
+    p.UseAR = o.Has("--ar");
     p.ProcessLeft = !o.Has("--no-left");
     p.ProcessRight = !o.Has("--no-right");
     return p;

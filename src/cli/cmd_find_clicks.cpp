@@ -39,7 +39,7 @@ const Registrar findClicks{{
     .Usage =
         std::string("usage: vornel-cli find-clicks FILE [--from N] [--to N] [--preset NAME]\n"
                     "         [--window-size N] [--click-width N] [--repair-width N] [--rel-amplitude N]\n"
-                    "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--no-left]\n"
+                    "         [--rel-offset N] [--display-width N] [--shape SHAPE] [--ar] [--no-left]\n"
                     "         [--no-right] [--clicks-out F.clk]\n\n"
                     "Searches the range as the editor's Find All Clicks does and prints one line\n"
                     "'POSITION L|R up|down' per click in the order found, then the number of\n"

@@ -78,9 +78,10 @@ public:
 };
 
 // The flags that only steer the declick preview.
-const char* const previewOnly[] = {"--preset",        "--window-size", "--click-width",   "--repair-width",
-                                   "--rel-amplitude", "--rel-offset",  "--display-width", "--shape",
-                                   "--no-left",       "--no-right",    "--linear",        "--diff"};
+const char* const previewOnly[] = {
+    "--preset",     "--window-size",   "--click-width", "--repair-width", "--rel-amplitude",
+    "--rel-offset", "--display-width", "--shape",       "--ar",           "--no-left",
+    "--no-right",   "--linear",        "--diff"};
 
 void CheckCombination(const Options& options) {
     if (options.Has("--left-only") && options.Has("--right-only"))

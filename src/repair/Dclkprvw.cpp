@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "repair/Detect.h"
+#include "repair/ModelDetect.h"
 
 namespace vornel {
 
@@ -85,7 +86,9 @@ int32_t PreviewDeclickBuffer(const DeclickParams& p, int16_t* block, int32_t fir
     const size_t values = 2 * static_cast<size_t>(last - first + 1);
     if (p.DiffOnly) std::memcpy(unrepaired, block, values * sizeof(int16_t));
     int32_t clicks = 0;
-    if (p.DeclickOn && ScanParamsFit(p)) {
+    if (p.DeclickOn && ScanParamsFit(p) && p.Shape == csModel) {
+        clicks = ModelScanBuffer(p, block, first, last, first, last, nullptr, true); // the buffer whole
+    } else if (p.DeclickOn && ScanParamsFit(p)) {
         for (int32_t c = first;;) {
             const int32_t e = std::min(c + ScanBufferSamples - 1, last);
             clicks += ScanBuffer(p, block + 2 * (c - first), c, e, nullptr, true);

@@ -17,7 +17,7 @@ std::string OutOfRange(const DeclickParams& p) {
         if (v < range.Min || v > range.Max)
             return std::string(range.Caption) + " " + std::to_string(v) + " is outside " +
                    std::to_string(range.Min) + " to " + std::to_string(range.Max);
-    if (p.Shape < csInstantRise || p.Shape > csBlip)
+    if (p.Shape < csInstantRise || p.Shape > csModel)
         return "Unknown Click Shape (" + std::to_string(p.Shape) + ")";
     return {};
 }

@@ -6,7 +6,7 @@
 
 namespace vornel {
 
-enum ClickShape : int16_t { csInstantRise = 0, csSpike = 1, csStep = 2, csHill = 3, csBlip = 4 };
+enum ClickShape : int16_t { csInstantRise = 0, csSpike = 1, csStep = 2, csHill = 3, csBlip = 4, csModel = 5 };
 
 // The working parameters of the declicker; they live as long as the program.
 struct DeclickParams {
@@ -18,6 +18,7 @@ struct DeclickParams {
     int16_t ClickDisplayWidth = 30; // samples selected on each side when going to a click
     int16_t Shape = csSpike;
     bool UseBezier = true;
+    bool UseAR = false;         // repairs use AR interpolation (before UseBezier)
     bool IncludeUpdates = true; // Find All Clicks reads through the edit overlays
     bool DeclickOn = true;      // the declick preview repairs what it plays
     bool DiffOnly = false;      // the declick preview plays only what the repair takes out
@@ -38,7 +39,7 @@ constexpr ValueRange DisplayWidthRange{"Click Display Width", 1, 100};
 constexpr ValueRange RelAmplitudeRange{"Relative Amplitude", 50, 2500};
 constexpr ValueRange RelOffsetRange{"Relative Offset", 0, 1000};
 
-// Empty when every value is in its range and the shape one of the five;
+// Empty when every value is in its range and the shape one of the six;
 // otherwise what is wrong with the first value that is not, e.g.
 // "Max/Rel Click Width 3000 is outside 1 to 40".
 std::string OutOfRange(const DeclickParams& p);
@@ -46,7 +47,7 @@ std::string OutOfRange(const DeclickParams& p);
 // True when a scan can run with these parameters. The windows only advance
 // when the window is longer than the click width plus three, every value
 // must be in its range (beyond them the scan's sums overflow or its chunks
-// stop advancing) and the shape one of the five; otherwise the user is told
+// stop advancing) and the shape one of the six; otherwise the user is told
 // (error) and false is returned before anything is read.
 bool ScanParamsUsable(const DeclickParams& p);
 // The same test without telling anyone.

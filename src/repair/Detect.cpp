@@ -7,11 +7,14 @@
 #include "core/Globals.h"
 #include "repair/Bridge.h"
 #include "repair/BufferScan.h"
+#include "repair/ModelDetect.h"
+#include "repair/Rebuild.h"
 
 namespace vornel {
 
 int32_t ScanBuffer(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, GlitchList* store,
                    bool repair, bool cancellable) {
+    if (p.Shape == csModel) return ModelScanBuffer(p, buffer, first, last, first, last, store, repair);
     return BufferScan(p, buffer, first, last, store, repair, cancellable).ScanBuffer();
 }
 
@@ -166,6 +169,10 @@ void BufferScan::RepairInBuffer(int32_t position, int ch) {
     const int32_t s = std::max(position - h, first_);
     const int32_t e = std::min(position + h, last_);
     if (e - s < 2) return; // no sample between the ends
+    if (p_.UseAR) {
+        RebuildInBuffer(buffer_, first_, last_, ch, s + 1, e - 1, RepairCurve::AR);
+        return;
+    }
     const int32_t vs = v(s, ch), ve = v(e, ch);
     auto store = [this, ch](int32_t k, int16_t value) { buffer_[2 * (k - first_) + ch] = value; };
     if (p_.UseBezier) {

@@ -14,6 +14,7 @@
 #include "core/Services.h"
 #include "core/Wavefl.h"
 #include "repair/Detect.h"
+#include "repair/ModelSearch.h"
 
 namespace vornel {
 
@@ -205,7 +206,8 @@ int32_t FindClicks(WaveFile& wave, const DeclickParams& p, std::unique_ptr<Glitc
     const int64_t a = std::max(Prog.SampleRate / 4, 1);
     const Segments s{wave.SelStart, wave.SelEnd, a,
                      (static_cast<int64_t>(wave.SelEnd) - wave.SelStart + a) / a};
-    const int pool = repairInPlace ? 1 : Threads(threads, s.Count);
+    // The model search spreads its own segments over the cores.
+    const int pool = repairInPlace || p.Shape == csModel ? 1 : Threads(threads, s.Count);
     std::unique_ptr<FileStream> file;
     std::unique_ptr<ParallelSearch> parallel;
     try {
@@ -225,6 +227,11 @@ int32_t FindClicks(WaveFile& wave, const DeclickParams& p, std::unique_ptr<Glitc
         if (countText) countText("#Clicks Found: " + std::to_string(count));
     };
 
+    if (p.Shape == csModel) {
+        const int32_t found = SearchWithModel(wave, p, *file, *clicks, includeUpdates, repairInPlace, show);
+        if (found >= 0) show(found);
+        return found;
+    }
     ClickSearch search(wave, p, *file, *clicks, includeUpdates, repairInPlace);
     int32_t count = 0;
     {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Globals.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
 #include "repair/Bridge.h"
+#include "repair/Rebuild.h"
 
 namespace vornel {
 
@@ -46,23 +48,56 @@ bool AddBezier(WaveFile& wave, int32_t s, int32_t e, int ch, const Ends& v) {
     return wave.Overlays.Add(overlay, ch);
 }
 
+// Adds a KindSamples overlay over from .. to on each channel of channels
+// (bit 0 left, bit 1 right) holding the AR interpolation of those samples
+// from the samples around them (read through all overlays). Returns the
+// overlays accepted.
+int32_t AddAr(WaveFile& wave, Stream& file, int32_t from, int32_t to, int channels) {
+    if (from > to) return 0;
+    const int32_t context = ArContext(to - from + 1);
+    const int32_t first = std::max(0, from - context), last = std::min(wave.LastSample, to + context);
+    std::vector<int16_t> samples(2 * static_cast<size_t>(last - first + 1));
+    wave.ReadRange(file, true, first, last, samples.data());
+    int32_t n = 0;
+    for (int ch = 0; ch < 2; ++ch) {
+        if (!(channels & (1 << ch))) continue;
+        if (!RebuildInBuffer(samples.data(), first, last, ch, from, to, RepairCurve::AR)) continue;
+        auto overlay = std::make_unique<Interpolation>();
+        overlay->Allocate(from, to, ch);
+        for (int32_t k = from; k <= to; ++k)
+            overlay->SetValue(k, samples[2 * static_cast<size_t>(k - first) + ch]);
+        overlay->Trim();
+        n += wave.Overlays.Add(overlay, ch);
+    }
+    return n;
+}
+
 } // namespace
 
 int32_t Interpolate(WaveFile& wave, bool left, bool right, bool bezier) {
+    return Interpolate(wave, left, right, bezier ? RepairCurve::Bezier : RepairCurve::Line);
+}
+
+int32_t Interpolate(WaveFile& wave, bool left, bool right, RepairCurve curve) {
     const int32_t s = wave.SelStart, e = wave.SelEnd;
     if (s < 0 || s >= e) return 0;
     Ends v;
+    int32_t n = 0;
     try {
         auto file = wave.OpenStream();
+        if (curve == RepairCurve::AR) {
+            n = AddAr(wave, *file, s + 1, e - 1, (left ? 1 : 0) | (right ? 2 : 0));
+            if (!wave.CloseUndoGroup(n)) RefreshDisplay();
+            return n;
+        }
         v = ReadEnds(wave, file.get(), s, e, AllOverlays);
     } catch (const FileOpenError&) {
         UI().Beep();
         return 0;
     }
-    int32_t n = 0;
     for (int ch = 0; ch < 2; ++ch) {
         if (!(ch == 0 ? left : right)) continue;
-        if (bezier)
+        if (curve == RepairCurve::Bezier)
             n += AddBezier(wave, s, e, ch, v);
         else
             n += wave.Overlays.AddLine(s, e, ch, v.Start[ch], v.End[ch]);
@@ -85,14 +120,23 @@ int16_t RemoveClick(WaveFile& wave, const DeclickParams& p, const GlitchList* cl
     if (index < 0 || !clicks || index >= clicks->Count()) return 0;
     const Glitch& g = clicks->Items[index];
     if (g.Channel > 1) return 0; // a record of a foreign click file names no channel of ours
+    // The samples either side of the damaged ones: the extent the model
+    // detector found, else the repair width around the position.
     const int64_t h = p.RepairWidth / 2;
-    const int32_t s = static_cast<int32_t>(std::max<int64_t>(g.Position - h, 0));
-    const int32_t e = static_cast<int32_t>(std::min<int64_t>(g.Position + h, wave.LastSample));
+    const int64_t before = g.HasExtent() ? int64_t{g.First} - 1 : g.Position - h;
+    const int64_t after = g.HasExtent() ? int64_t{g.Last} + 1 : g.Position + h;
+    const int32_t s = static_cast<int32_t>(std::max<int64_t>(before, 0));
+    const int32_t e = static_cast<int32_t>(std::min<int64_t>(after, wave.LastSample));
     if (e <= s) return 0;
     std::unique_ptr<FileStream> own;
     if (!file) {
         own = wave.OpenStream();
         file = own.get();
+    }
+    if (p.UseAR) {
+        const int32_t from = static_cast<int32_t>(std::max<int64_t>(before + 1, 0));
+        const int32_t to = static_cast<int32_t>(std::min<int64_t>(after - 1, wave.LastSample));
+        return AddAr(wave, *file, from, to, 1 << g.Channel) > 0 ? 1 : 0;
     }
     const Ends v = ReadEnds(wave, file, s, e, NewestOverlay);
     const int ch = g.Channel;

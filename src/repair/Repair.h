@@ -7,6 +7,7 @@
 
 #include "repair/Declick.h"
 #include "repair/Glitch.h"
+#include "repair/Rebuild.h"
 
 namespace vornel {
 
@@ -18,6 +19,9 @@ class WaveFile;
 // nothing without a selection of two samples; beeps and changes nothing when
 // the file cannot be opened. Returns the overlays added.
 int32_t Interpolate(WaveFile& wave, bool left, bool right, bool bezier);
+// The same along the given curve; the AR curve rebuilds the samples strictly
+// inside the selection from a model fitted to the samples around it.
+int32_t Interpolate(WaveFile& wave, bool left, bool right, RepairCurve curve);
 
 // Makes every selected sample, both ends included, read as 0 on both
 // channels, as one undo group. Returns the overlays added.

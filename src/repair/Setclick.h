@@ -1,5 +1,5 @@
 #pragma once
-// Click presets: named sets of the seven declick values, the eight factory
+// Click presets: named sets of the seven declick values, the nine factory
 // presets and the lookup by name.
 #include <cstdint>
 #include <string>
@@ -29,7 +29,7 @@ struct ClickPreset {
 
 using ClickPresetList = std::vector<ClickPreset>;
 
-// The eight factory presets in their order.
+// The nine factory presets in their order.
 const ClickPresetList& FactoryClickPresets();
 
 // The last preset in the list whose name equals name exactly, or none.

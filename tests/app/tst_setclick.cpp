@@ -121,7 +121,7 @@ private slots:
         QVERIFY(dlg.processleft->isChecked() && !dlg.processright->isChecked());
         QVERIFY(!dlg.FindBtn->isEnabled());
         QCOMPARE(dlg.FindBtn->toolTip(), QString("Save Settings & Find All Clicks"));
-        QCOMPARE(dlg.click_types->count(), 8);
+        QCOMPARE(dlg.click_types->count(), 9);
         QVERIFY(dlg.click_types->selectedItems().isEmpty());
 
         DeclickParams back;
@@ -171,12 +171,13 @@ private slots:
         presets.push_back({10, 1, 4, 1, 50, 0, csHill, "Zebra"});
         TSetClickDlg dlg(DeclickParams(), presets, Store(), true);
         dlg.show();
-        QCOMPARE(Listed(dlg).mid(2, 2), QStringList({"mine", "Severe LP Clicks"}));
+        QCOMPARE(Listed(dlg).mid(2, 3), QStringList({"mine", "Model (Records)", "Severe LP Clicks"}));
         QCOMPARE(Listed(dlg).last(), QString("Zebra"));
 
         dlg.click_types->setFocus();
-        dlg.click_types->setCurrentRow(3); // Severe LP Clicks
+        dlg.click_types->setCurrentRow(4); // Severe LP Clicks
         QCOMPARE(dlg.RelAmpScroll->value(), 1800);
+        QTest::keyClick(dlg.click_types, Qt::Key_Up);
         QTest::keyClick(dlg.click_types, Qt::Key_Up); // mine
         QCOMPARE(dlg.WindowSizeScroll->value(), 120);
         QCOMPARE(dlg.OffsetScroll->value(), 35);
@@ -187,7 +188,7 @@ private slots:
         TSetClickDlg dlg(DeclickParams(), presets, Store(), true);
         dlg.addpreset->click();
         QCOMPARE(ui->LastMessage(), std::string("Please supply a name for the new preset"));
-        QCOMPARE(presets.size(), size_t(8));
+        QCOMPARE(presets.size(), size_t(9));
     }
 
     void addDeleteAndRestoreWriteTheList() {
@@ -196,7 +197,7 @@ private slots:
         dlg.RelAmpScroll->setValue(1000);
         dlg.addpreset->click();
         QVERIFY(Listed(dlg).contains("My/Record"));
-        QCOMPARE(Stored(9), std::string("50/6/12/30/1000/50/1/My/Record"));
+        QCOMPARE(Stored(10), std::string("50/6/12/30/1000/50/1/My/Record"));
 
         dlg.click_types->setCurrentItem(
             dlg.click_types->findItems("Severe LP Clicks", Qt::MatchExactly).first());
@@ -206,8 +207,8 @@ private slots:
         QVERIFY(ui->Questions.empty());
 
         dlg.restorepresets->click();
-        QCOMPARE(dlg.click_types->count(), 9);
-        QCOMPARE(Stored(9), std::string("100/14/30/45/1800/100/3/Severe LP Clicks"));
+        QCOMPARE(dlg.click_types->count(), 10);
+        QCOMPARE(Stored(10), std::string("100/14/30/45/1800/100/3/Severe LP Clicks"));
     }
 
     void aPresetChosenInTheDialogIsUsedByFind() {

@@ -53,8 +53,9 @@ TEST_F(Presetstore, ParsesAndFormatsTheStoredText) {
 TEST_F(Presetstore, AnEmptySectionGivesTheFactoryPresetsAndWritesThem) {
     ClickPresetList presets;
     ReadClickPresets(presets);
-    ASSERT_EQ(presets.size(), 8u);
+    ASSERT_EQ(presets.size(), 9u);
     EXPECT_EQ(presets[7].Name, "Tiny Ticks (3)");
+    EXPECT_EQ(presets[8].Name, "Model (Records)");
     EXPECT_EQ(Stored(1), "100/14/30/45/1800/100/3/Severe LP Clicks");
     EXPECT_EQ(Stored(8), "50/25/30/30/250/0/4/Tiny Ticks (3)");
     EXPECT_TRUE(ui.Questions.empty());
@@ -95,7 +96,7 @@ TEST_F(Presetstore, PresetsOutsideTheDialogsRangesAreSkippedWithAWarning) {
     IniFile ini = OpenSettings();
     const char* values[] = {
         "10/2/4/5/100/0/1/Fine",           "32767/32000/30/30/600/0/1/Huge", "50/3001/30/30/600/0/1/Stalls",
-        "250/40/120/100/2500/1000/4/Edge", "9/2/4/5/100/0/1/Narrow",         "10/2/4/5/100/0/5/No shape",
+        "250/40/120/100/2500/1000/4/Edge", "9/2/4/5/100/0/1/Narrow",         "10/2/4/5/100/0/6/No shape",
         "10/2/4/5/49/0/1/Faint",           "10/2/4/5/100/-1/1/Below",        "7/8/Only two",
     };
     for (size_t i = 0; i < std::size(values); ++i)
@@ -116,7 +117,7 @@ TEST_F(Presetstore, PresetsOutsideTheDialogsRangesAreSkippedWithAWarning) {
                   "Click preset preset2 (Huge) skipped: Search Window Size 32767 is outside 10 to 250",
                   "Click preset preset3 (Stalls) skipped: Max/Rel Click Width 3001 is outside 1 to 40",
                   "Click preset preset5 (Narrow) skipped: Search Window Size 9 is outside 10 to 250",
-                  "Click preset preset6 (No shape) skipped: Unknown Click Shape (5)",
+                  "Click preset preset6 (No shape) skipped: Unknown Click Shape (6)",
                   "Click preset preset7 (Faint) skipped: Relative Amplitude 49 is outside 50 to 2500",
                   "Click preset preset8 (Below) skipped: Relative Offset -1 is outside 0 to 1000",
                   "Click preset preset9 (Only two) skipped: Search Window Size 7 is outside 10 to 250",
@@ -169,11 +170,11 @@ TEST_F(Presetstore, RestoringAsksOnlyForChangedFactoryPresetsAndKeepsUserOnes) {
     SetDefaultClickPresets(presets);
     ASSERT_EQ(ui.Questions.size(), 1u);
     EXPECT_EQ(ui.Questions[0], "Overwrite existing preset 'Mild LP Clicks (2)'?");
-    ASSERT_EQ(presets.size(), 9u);
+    ASSERT_EQ(presets.size(), 10u);
     EXPECT_EQ(presets[2].WindowSize, 200);
-    EXPECT_EQ(presets[7].Name, "Mine");
-    EXPECT_EQ(presets[8].Name, "Tiny Ticks (1)");
-    EXPECT_EQ(Stored(8), "10/2/4/5/100/0/1/Mine");
+    EXPECT_EQ(presets[8].Name, "Mine");
+    EXPECT_EQ(presets[9].Name, "Tiny Ticks (1)");
+    EXPECT_EQ(Stored(9), "10/2/4/5/100/0/1/Mine");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "repair/Setclick.h"
 #include "shell/Commands.h"
 #include "shell/Editor.h"
 #include "support/ScriptedServices.h"
@@ -314,7 +315,7 @@ TEST_F(SettingsFile, AFreshStartUsesEveryDefaultAndTheFirstOptionsUseWritesTheFi
     ASSERT_TRUE(editor.Placed);
     EXPECT_TRUE(editor.Placed->Maximised);
     EXPECT_TRUE(editor.RecentFiles.empty());
-    EXPECT_EQ(editor.ClickPresets.size(), 8u);
+    EXPECT_EQ(editor.ClickPresets.size(), FactoryClickPresets().size());
     EXPECT_TRUE(ui.Messages.empty());
 
     editor.Options2Click(); // Cancel
@@ -419,7 +420,7 @@ TEST_F(SettingsFile, ADamagedFileNeverStopsTheStart) {
     editor.FormCreate({});
     EXPECT_EQ(Config.fragment, 16);
     EXPECT_EQ(Config.recplaybuffs, 4);
-    EXPECT_EQ(editor.ClickPresets.size(), 8u);
+    EXPECT_EQ(editor.ClickPresets.size(), FactoryClickPresets().size());
     EXPECT_TRUE(editor.Placed->Maximised);
 }
 

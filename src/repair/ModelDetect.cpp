@@ -1,0 +1,182 @@
+#include "repair/ModelDetect.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "repair/ArModel.h"
+#include "repair/Rebuild.h"
+
+namespace vornel {
+
+namespace {
+
+// The working arrays of one channel's search, kept between calls so that a
+// thread that searches buffer after buffer allocates only at first.
+struct ChannelScratch {
+    std::vector<double> x, e, magnitudes;
+    // Per sample and direction (forward, backward): 2 beyond the threshold,
+    // 1 beyond the lower threshold that only carries a click on, else 0.
+    std::vector<uint8_t> forward, backward;
+};
+
+uint8_t Flag(double error, double threshold, double lower) {
+    const double m = std::abs(error);
+    return m > threshold ? 2 : m > lower ? 1 : 0;
+}
+
+// Flags the samples of one channel by the forward and the backward
+// prediction errors of each block's model. A click at n raises the forward
+// error from n on and the backward error up to n, so the damaged samples are
+// where both are raised.
+void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int ch, ChannelScratch& s) {
+    s.x.resize(n);
+    s.e.assign(n, 0.0);
+    s.forward.assign(n, 0);
+    s.backward.assign(n, 0);
+    for (int32_t i = 0; i < n; ++i) s.x[i] = buffer[2 * static_cast<size_t>(i) + ch];
+    const int32_t hop = ModelBlock - ModelOverlap, margin = ModelOverlap / 2;
+    const double factor = p.RelAmplitude / 100.0 * 1.4826;
+    for (int32_t bs = 0;; bs += hop) {
+        const int32_t be = std::min(bs + ModelBlock, n); // exclusive
+        const int32_t len = be - bs;
+        const int order = std::min<int32_t>(ModelOrder, len / 4);
+        if (order >= 1) {
+            const ArCoefficients a = BurgFit(std::span<const double>(s.x.data() + bs, len), order);
+            // The forward errors inside the block, with the samples before it as history.
+            s.magnitudes.clear();
+            for (int32_t i = bs; i < be; ++i) {
+                const int top = std::min<int32_t>(order, i);
+                double sum = s.x[i];
+                for (int k = 1; k <= top; ++k) sum += a[k] * s.x[i - k];
+                s.e[i] = sum;
+                if (i >= order) s.magnitudes.push_back(std::abs(sum));
+            }
+            double spread = 0.5; // the quantisation noise at least
+            if (!s.magnitudes.empty()) {
+                auto mid = s.magnitudes.begin() + s.magnitudes.size() / 2;
+                std::nth_element(s.magnitudes.begin(), mid, s.magnitudes.end());
+                spread = std::max(spread, *mid);
+            }
+            const double threshold = factor * spread, lower = threshold * ModelCarryOn;
+            // Each sample is judged by the block it lies in the middle of;
+            // the first and last samples of the buffer have too little history.
+            const int32_t from = bs == 0 ? order : bs + margin;
+            const int32_t to = be == n ? n - order : be - margin;
+            for (int32_t i = from; i < to; ++i) {
+                double back = s.x[i];
+                for (int k = 1; k <= order; ++k) back += a[k] * s.x[i + k];
+                s.forward[i] = Flag(s.e[i], threshold, lower);
+                s.backward[i] = Flag(back, threshold, lower);
+            }
+        }
+        if (be == n) break;
+    }
+}
+
+// The clicks of channel ch. A sample beyond the threshold in either direction
+// starts one, which takes in every such sample closer than ClickWidth to it;
+// the damage is the part of that run where both directions pass the
+// threshold (for a step, where only the forward error rises: its forward
+// part), carried on over the samples beside it where both pass the lower
+// threshold, then grown on each side.
+void ChannelClicks(const DeclickParams& p, const ChannelScratch& s, int32_t first, int32_t n, int ch,
+                   std::vector<Glitch>& out) {
+    const int32_t grow = std::max(1, p.RepairWidth / 4);
+    const auto strong = [&](int32_t i) { return s.forward[i] == 2 || s.backward[i] == 2; };
+    const auto both = [&](int32_t i) { return s.forward[i] && s.backward[i]; };
+    int32_t done = -1; // the last sample of the click before
+    for (int32_t i = 0; i < n; ++i) {
+        if (!strong(i)) continue;
+        int32_t end = i;
+        for (int32_t j = i + 1; j < n && j - end <= p.ClickWidth; ++j)
+            if (strong(j)) end = j;
+        int32_t fs = -1, fe = -1, bs = -1, be = -1;
+        for (int32_t j = i; j <= end; ++j) {
+            if (s.forward[j] == 2) fe = j, fs = fs < 0 ? j : fs;
+            if (s.backward[j] == 2) be = j, bs = bs < 0 ? j : bs;
+        }
+        int32_t from = std::max(fs, bs), to = std::min(fe, be);
+        if (fs < 0 || bs < 0 || from > to) from = fs >= 0 ? fs : bs, to = fs >= 0 ? fe : be;
+        for (int32_t gap = 0; from - 1 > done && gap <= 2;) {
+            if (both(from - 1))
+                gap = 0;
+            else if (++gap > 2)
+                break;
+            --from;
+        }
+        while (from < to && !strong(from) && !both(from)) ++from; // the run's own end stays flagged
+        for (int32_t gap = 0; to + 1 < n && gap <= 2;) {
+            if (both(to + 1))
+                gap = 0;
+            else if (++gap > 2)
+                break;
+            ++to;
+        }
+        while (to > from && !strong(to) && !both(to)) --to;
+        int32_t peak = from;
+        for (int32_t j = from; j <= to; ++j)
+            if (std::abs(s.e[j]) > std::abs(s.e[peak])) peak = j;
+        Glitch g;
+        g.Channel = static_cast<uint8_t>(ch);
+        g.Upward = s.e[peak] > 0 ? 1 : 0;
+        g.First = first + std::max(0, from - grow);
+        g.Last = first + std::min(n - 1, to + grow);
+        // Damage this close to the click before is one with it (a scratch
+        // burst), so that neither is rebuilt from the other's damage.
+        if (!out.empty() && out.back().Channel == ch && g.First - out.back().Last <= p.ClickWidth)
+            out.back().Last = g.Last;
+        else
+            out.push_back(g);
+        i = done = std::max(end, to);
+    }
+}
+
+} // namespace
+
+void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
+                     int32_t to, std::vector<Glitch>& out) {
+    const int32_t n = last - first + 1;
+    if (n < 2) return;
+    thread_local ChannelScratch scratch;
+    thread_local std::vector<Glitch> found[2];
+    for (int ch = 0; ch < 2; ++ch) {
+        found[ch].clear();
+        if (!(ch == 0 ? p.ProcessLeft : p.ProcessRight)) continue;
+        FlagChannel(p, buffer, n, ch, scratch);
+        ChannelClicks(p, scratch, first, n, ch, found[ch]);
+    }
+    // A click on one channel close to one on the other is one click on both.
+    size_t j = 0;
+    for (Glitch& l : found[0]) {
+        while (j < found[1].size() && found[1][j].Last + ModelBothChannels < l.First) ++j;
+        for (size_t k = j; k < found[1].size() && found[1][k].First <= l.Last + ModelBothChannels; ++k) {
+            Glitch& r = found[1][k];
+            l.First = r.First = std::min(l.First, r.First);
+            l.Last = r.Last = std::max(l.Last, r.Last);
+        }
+    }
+    const size_t start = out.size();
+    for (auto& list : found)
+        for (Glitch& g : list) {
+            g.Position = g.First + (g.Last - g.First) / 2;
+            if (g.Position >= from && g.Position <= to) out.push_back(g);
+        }
+    std::sort(out.begin() + start, out.end(), [](const Glitch& a, const Glitch& b) {
+        return a.Position != b.Position ? a.Position < b.Position : a.Channel < b.Channel;
+    });
+}
+
+int32_t ModelScanBuffer(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, int32_t from,
+                        int32_t to, GlitchList* store, bool repair) {
+    thread_local std::vector<Glitch> clicks;
+    clicks.clear();
+    FindModelClicks(p, buffer, first, last, from, to, clicks);
+    int32_t count = 0;
+    for (const Glitch& g : clicks) {
+        if (!store || store->Add(g)) ++count;
+        if (repair) RebuildInBuffer(buffer, first, last, g.Channel, g.First, g.Last, CurveOf(p));
+    }
+    return count;
+}
+
+} // namespace vornel

@@ -1,0 +1,38 @@
+#pragma once
+// The model detector (shape Model): per block an AR model of each channel,
+// its inverse filter, and the samples whose prediction error stands far out
+// of the error's robust spread, joined into clicks with their extents.
+#include <cstdint>
+#include <vector>
+
+#include "repair/Declick.h"
+#include "repair/Glitch.h"
+
+namespace vornel {
+
+constexpr int ModelOrder = 30;           // the order of the detector's models
+constexpr int32_t ModelBlock = 2048;     // samples per model
+constexpr int32_t ModelOverlap = 512;    // samples shared by neighbouring blocks
+constexpr int32_t ModelBothChannels = 4; // clicks this close on the two channels are one click on both
+constexpr double ModelCarryOn = 0.3;     // the share of the threshold that carries a found click on
+
+// Finds the clicks in buffer (interleaved left, right), which holds samples
+// first .. last, and appends those whose position lies in from .. to to out,
+// in the order of their positions, left before right. A click starts at a
+// flagged sample and takes in the samples beyond ModelCarryOn times the
+// threshold closer than ClickWidth to it on either side; its extent is that
+// run grown by RepairWidth / 4 (at least one) on each side and clipped to the
+// buffer; its position is the middle of the extent, Upward the sign of its
+// largest error. A sample is flagged when its prediction error exceeds
+// RelAmplitude / 100 times the robust spread of its block's errors
+// (1.4826 times their median absolute value).
+void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
+                     int32_t to, std::vector<Glitch>& out);
+
+// FindModelClicks, then each click added to store when given and, with
+// repair, rebuilt in buffer over its extent by the curve p chooses. Returns the
+// clicks found, less those store refused as repeats.
+int32_t ModelScanBuffer(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, int32_t from,
+                        int32_t to, GlitchList* store, bool repair);
+
+} // namespace vornel

@@ -1,0 +1,105 @@
+#include "repair/ModelSearch.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "core/Files.h"
+#include "core/Globals.h"
+#include "core/Services.h"
+#include "core/Wavefl.h"
+#include "repair/ModelDetect.h"
+#include "repair/Rebuild.h"
+
+namespace vornel {
+
+namespace {
+
+constexpr int32_t SegmentSamples = 1 << 16; // the samples whose clicks one segment reports
+constexpr int32_t SegmentMargin = 4096;     // read on each side for the models and the repairs
+
+// One segment: what was read, what it found and what its repairs made of it.
+struct Segment {
+    int32_t From = 0, To = 0;    // the samples it reports
+    int32_t First = 0, Last = 0; // the samples it holds
+    std::vector<int16_t> Samples, Read;
+    std::vector<Glitch> Found;
+
+    void Search(const DeclickParams& p, bool repair) {
+        Found.clear();
+        FindModelClicks(p, Samples.data(), First, Last, From, To, Found);
+        if (!repair) return;
+        Read = Samples;
+        for (const Glitch& g : Found)
+            RebuildInBuffer(Samples.data(), First, Last, g.Channel, g.First, g.Last, CurveOf(p));
+    }
+
+    // Writes back the runs of samples the repairs changed, nothing else.
+    bool WriteChanges(const WaveFile& wave, Stream& file) const {
+        const auto changed = [&](int32_t i) {
+            const size_t k = 2 * static_cast<size_t>(i - First);
+            return Samples[k] != Read[k] || Samples[k + 1] != Read[k + 1];
+        };
+        for (int32_t i = First; i <= Last;) {
+            if (!changed(i)) {
+                ++i;
+                continue;
+            }
+            int32_t end = i;
+            while (end < Last && changed(end + 1)) ++end;
+            if (!wave.WriteRange(file, i, end, &Samples[2 * static_cast<size_t>(i - First)])) return false;
+            i = end + 1;
+        }
+        return true;
+    }
+};
+
+} // namespace
+
+int32_t SearchWithModel(WaveFile& wave, const DeclickParams& p, Stream& file, GlitchList& clicks,
+                        bool includeUpdates, bool repairInPlace, const std::function<void(int32_t)>& shown) {
+    const int32_t selStart = wave.SelStart, selEnd = wave.SelEnd;
+    const int64_t total = int64_t{selEnd} - selStart + 1;
+    const int64_t segments = (total + SegmentSamples - 1) / SegmentSamples;
+    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
+    std::vector<Segment> batch(static_cast<size_t>(std::min<int64_t>(cores, segments)));
+    int32_t count = 0;
+    Progress progress(" Searching:");
+    for (int64_t next = 0; next < segments && Prog.CancelFlag;) {
+        shown(count);
+        progress.Step(Progress::Percent(next, segments));
+        const size_t n = static_cast<size_t>(std::min<int64_t>(batch.size(), segments - next));
+        for (size_t k = 0; k < n; ++k) {
+            Segment& s = batch[k];
+            const int64_t from = selStart + (next + k) * SegmentSamples;
+            s.From = static_cast<int32_t>(from);
+            s.To = static_cast<int32_t>(std::min<int64_t>(from + SegmentSamples - 1, selEnd));
+            s.First = std::max(selStart, s.From - SegmentMargin);
+            s.Last = static_cast<int32_t>(std::min<int64_t>(int64_t{s.To} + SegmentMargin, selEnd));
+            s.Samples.resize(2 * static_cast<size_t>(s.Last - s.First + 1));
+            wave.ReadRange(file, includeUpdates, s.First, s.Last, s.Samples.data());
+        }
+        {
+            std::vector<std::jthread> workers;
+            for (size_t k = 1; k < n; ++k)
+                workers.emplace_back([&, k] { batch[k].Search(p, repairInPlace); });
+            batch[0].Search(p, repairInPlace);
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const Segment& s = batch[k];
+            if (repairInPlace) {
+                count += static_cast<int32_t>(s.Found.size());
+                if (!s.WriteChanges(wave, file)) {
+                    ReportWriteFailure(wave.FileName);
+                    return -1;
+                }
+            } else {
+                for (const Glitch& g : s.Found) count += clicks.Add(g);
+            }
+        }
+        next += static_cast<int64_t>(n);
+    }
+    return count;
+}
+
+} // namespace vornel

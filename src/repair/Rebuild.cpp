@@ -1,0 +1,55 @@
+#include "repair/Rebuild.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "repair/ArModel.h"
+#include "repair/Bridge.h"
+
+namespace vornel {
+
+RepairCurve CurveOf(const DeclickParams& p) {
+    if (p.UseAR) return RepairCurve::AR;
+    return p.UseBezier ? RepairCurve::Bezier : RepairCurve::Line;
+}
+
+int ArOrder(int32_t n) {
+    return static_cast<int>(std::clamp<int32_t>(2 * n, ArRepairOrder, 150));
+}
+
+int32_t ArContext(int32_t n) {
+    return std::max<int32_t>(1024, 4 * ArOrder(n) + 2 * n);
+}
+
+bool RebuildInBuffer(int16_t* buffer, int32_t first, int32_t last, int ch, int32_t from, int32_t to,
+                     RepairCurve curve) {
+    from = std::max(from, first);
+    to = std::min(to, last);
+    if (from > to) return false;
+    auto at = [&](int32_t k) -> int16_t& { return buffer[2 * static_cast<size_t>(k - first) + ch]; };
+    auto store = [&](int32_t k, int16_t value) { at(k) = value; };
+    if (curve == RepairCurve::AR) {
+        const int32_t context = ArContext(to - from + 1);
+        const int32_t s = std::max(first, from - context), e = std::min(last, to + context);
+        thread_local std::vector<double> x;
+        x.resize(e - s + 1);
+        for (int32_t k = s; k <= e; ++k) x[k - s] = at(k);
+        if (!ArRestore(x, from - s, to - s, ArOrder(to - from + 1))) return false;
+        for (int32_t k = from; k <= to; ++k)
+            store(k, static_cast<int16_t>(std::clamp(std::nearbyint(x[k - s]), -32768.0, 32767.0)));
+        return true;
+    }
+    const int32_t s = std::max(from - 1, first), e = std::min(to + 1, last);
+    if (e - s < 2) return false;
+    if (curve == RepairCurve::Line) {
+        LinearBridge(s, e, at(s), at(e), store);
+    } else {
+        const int32_t vb = s > first ? at(s - 1) : at(s);
+        const int32_t va = e < last ? at(e + 1) : at(e);
+        BezierBridge(s, e, vb, at(s), at(e), va, store);
+    }
+    return true;
+}
+
+} // namespace vornel

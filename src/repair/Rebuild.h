@@ -1,0 +1,27 @@
+#pragma once
+// The rebuilding of a damaged stretch of one channel inside an interleaved
+// stereo buffer, by the repair curve the parameters choose: AR interpolation,
+// the Bezier curve or the straight line.
+#include <cstdint>
+
+#include "repair/Declick.h"
+
+namespace vornel {
+
+enum class RepairCurve { Line, Bezier, AR };
+RepairCurve CurveOf(const DeclickParams& p);
+
+// The order of the AR model that rebuilds a gap of n samples (longer gaps
+// need sharper models), and the good samples it is fitted to on each side.
+int ArOrder(int32_t n);
+int32_t ArContext(int32_t n);
+
+// Replaces samples from .. to of channel ch in buffer, which holds samples
+// first .. last, from the samples around them in the buffer: the line and
+// the Bezier curve run between from - 1 and to + 1 (the ends clipped to the
+// buffer stay as they are); the AR model is fitted to up to ArContext good
+// samples on each side. Returns false when nothing could be rebuilt.
+bool RebuildInBuffer(int16_t* buffer, int32_t first, int32_t last, int ch, int32_t from, int32_t to,
+                     RepairCurve curve);
+
+} // namespace vornel

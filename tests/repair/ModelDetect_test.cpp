@@ -1,0 +1,207 @@
+// The model detector and the AR repair of what it finds: clicks of the kinds
+// worn records carry, planted in a noisy two-tone signal, are found with
+// extents that cover them, clean music gives nothing, and the search of a
+// document finds, lists and repairs them across its segments.
+#include "repair/ModelDetect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "DeclickFixture.h"
+#include "repair/FindClicks.h"
+#include "repair/Repair.h"
+
+namespace vornel::test {
+namespace {
+
+// Two tones and a little surface noise, the same for a given seed and channel.
+std::vector<int> Music(int n, unsigned seed) {
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, 20.0);
+    std::vector<int> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = static_cast<int>(
+            std::lround(4000 * std::sin(2 * std::numbers::pi * 220.0 * i / 44100) +
+                        2500 * std::sin(2 * std::numbers::pi * 1318.5 * i / 44100 + seed) + noise(random)));
+    return x;
+}
+
+// A click of one kind: the values added to samples At .. At + size - 1.
+struct Damage {
+    const char* Kind;
+    int At;
+    std::vector<double> Added;
+    bool Both;
+    int Last() const { return At + static_cast<int>(Added.size()) - 1; }
+    // The last sample the damage reaches a tenth of its peak at (a step's
+    // tail fades into the music).
+    int Marked() const {
+        double peak = 0;
+        for (double v : Added) peak = std::max(peak, std::abs(v));
+        int last = At;
+        for (size_t k = 0; k < Added.size(); ++k)
+            if (std::abs(Added[k]) >= peak / 10) last = At + static_cast<int>(k);
+        return last;
+    }
+};
+
+std::vector<double> Shaped(int n, const std::function<double(int)>& f) {
+    std::vector<double> v(n);
+    for (int k = 0; k < n; ++k) v[k] = f(k);
+    return v;
+}
+
+const std::vector<Damage>& Damages() {
+    static const std::vector<Damage> damages = {
+        {"impulse", 3000, {6000}, false},
+        {"spike", 9000, {-5000, -4500, -4000, -3500}, true},
+        {"step", 15000, Shaped(25, [](int k) { return 5000 * std::exp(-4.0 * k / 25); }), false},
+        {"bump", 21000, Shaped(11, [](int k) { return 4000 * std::sin(std::numbers::pi * (k + 0.5) / 11); }),
+         true},
+        {"burst", 27000,
+         Shaped(60, [](int k) { return k % 3 == 0   ? 5000.0
+                                       : k % 3 == 1 ? -4000.0
+                                                    : 2500.0; }), false},
+    };
+    return damages;
+}
+
+// Samples first .. last of the damaged music as an interleaved buffer.
+std::vector<int16_t> DamagedBuffer(int n) {
+    const std::vector<int> left = Music(n, 1), right = Music(n, 2);
+    std::vector<int16_t> b(2 * n);
+    for (int i = 0; i < n; ++i) {
+        double l = left[i], r = right[i];
+        for (const Damage& d : Damages())
+            if (i >= d.At && i <= d.Last()) {
+                l += d.Added[i - d.At];
+                if (d.Both) r += d.Added[i - d.At];
+            }
+        b[2 * i] = static_cast<int16_t>(std::clamp(l, -32768.0, 32767.0));
+        b[2 * i + 1] = static_cast<int16_t>(std::clamp(r, -32768.0, 32767.0));
+    }
+    return b;
+}
+
+DeclickParams ModelParams() {
+    DeclickParams p;
+    p.Shape = csModel;
+    p.ClickWidth = 20;
+    p.RelAmplitude = 800;
+    return p;
+}
+
+TEST(ModelDetect, EveryKindOfClickIsFoundWithAnExtentThatCoversIt) {
+    const int n = 33000;
+    const std::vector<int16_t> b = DamagedBuffer(n);
+    std::vector<Glitch> found;
+    FindModelClicks(ModelParams(), b.data(), 0, n - 1, 0, n - 1, found);
+    for (const Damage& d : Damages())
+        for (int ch = 0; ch < (d.Both ? 2 : 1); ++ch) {
+            const auto hit = std::find_if(found.begin(), found.end(), [&](const Glitch& g) {
+                return g.Channel == ch && g.First <= d.At && g.Last >= d.Marked();
+            });
+            ASSERT_NE(hit, found.end()) << d.Kind << " on channel " << ch;
+            EXPECT_LE(hit->Last - hit->First, d.Last() - d.At + 40) << d.Kind; // not much more than the click
+            EXPECT_EQ(hit->Position, hit->First + (hit->Last - hit->First) / 2);
+        }
+    // Nothing else, in order of position and left before right.
+    EXPECT_EQ(found.size(), 7u);
+    EXPECT_TRUE(std::is_sorted(found.begin(), found.end(), [](const Glitch& a, const Glitch& b) {
+        return a.Position < b.Position || (a.Position == b.Position && a.Channel < b.Channel);
+    }));
+    // A click on both channels is one extent on both.
+    const auto spike =
+        std::find_if(found.begin(), found.end(), [](const Glitch& g) { return g.Position > 8900; });
+    ASSERT_NE(spike + 1, found.end());
+    EXPECT_EQ(spike->First, (spike + 1)->First);
+    EXPECT_EQ(spike->Last, (spike + 1)->Last);
+}
+
+TEST(ModelDetect, CleanMusicAndUnfollowedChannelsGiveNothing) {
+    const int n = 44100;
+    const std::vector<int> left = Music(n, 3), right = Music(n, 4);
+    std::vector<int16_t> b(2 * n);
+    for (int i = 0; i < n; ++i)
+        b[2 * i] = static_cast<int16_t>(left[i]), b[2 * i + 1] = static_cast<int16_t>(right[i]);
+    std::vector<Glitch> found;
+    FindModelClicks(ModelParams(), b.data(), 0, n - 1, 0, n - 1, found);
+    EXPECT_TRUE(found.empty());
+    const std::vector<int16_t> damaged = DamagedBuffer(33000);
+    DeclickParams p = ModelParams();
+    p.ProcessLeft = false;
+    FindModelClicks(p, damaged.data(), 0, 32999, 0, 32999, found);
+    EXPECT_EQ(found.size(), 2u); // the spike and the bump on the right
+    for (const Glitch& g : found) EXPECT_EQ(g.Channel, 1);
+}
+
+// The worst error of a channel against the undamaged music around each click.
+double WorstError(const std::function<int(int)>& read, const std::vector<int>& music) {
+    double worst = 0;
+    for (const Damage& d : Damages())
+        for (int i = d.At - 20; i <= d.Last() + 20; ++i)
+            worst = std::max(worst, std::abs(double(read(i) - music[i])));
+    return worst;
+}
+
+class ModelSearchTest : public DeclickTest {
+protected:
+    void OpenDamaged(int n) {
+        buffer = DamagedBuffer(n);
+        Open(
+            n, [&](int i) { return buffer[2 * i]; }, [&](int i) { return buffer[2 * i + 1]; });
+        params = ModelParams();
+    }
+    std::vector<int16_t> buffer;
+    std::unique_ptr<GlitchList> clicks;
+};
+
+TEST_F(ModelSearchTest, FindAllClicksListsThemAndRemoveAllClicksRebuildsThemByTheCurveChosen) {
+    OpenDamaged(33000);
+    EXPECT_EQ(FindClicks(wave, params, clicks, true, false), 7);
+    ASSERT_EQ(clicks->Count(), 7);
+    for (const Glitch& g : clicks->Items) EXPECT_TRUE(g.HasExtent());
+    const std::vector<int> left = Music(33000, 1);
+    const auto readLeft = [&](int i) { return Read(i, 0); };
+    // The AR curve comes close to the music; the straight line does not.
+    for (const bool ar : {true, false}) {
+        params.UseAR = ar;
+        params.UseBezier = false;
+        EXPECT_EQ(RemoveAllClicks(wave, params, *clicks), 7);
+        EXPECT_EQ(WorstError(readLeft, left) < 400, ar);
+        wave.Undo();
+    }
+}
+
+TEST_F(ModelSearchTest, ClicksAtSegmentEdgesAreFoundOnceAndRepairedInPlace) {
+    // Segments report 65536 samples each: plant the damage across the first edge.
+    const int n = 3 * 65536;
+    buffer = DamagedBuffer(n);
+    const std::vector<int> left = Music(n, 1);
+    for (int i = 65530; i < 65540; ++i)
+        buffer[2 * i] = static_cast<int16_t>(left[i] + (i % 2 ? 5000 : -5000));
+    Open(
+        n, [&](int i) { return buffer[2 * i]; }, [&](int i) { return buffer[2 * i + 1]; });
+    params = ModelParams();
+    EXPECT_EQ(FindClicks(wave, params, clicks, true, false), 8);
+    EXPECT_EQ(std::count_if(clicks->Items.begin(), clicks->Items.end(),
+                            [](const Glitch& g) { return g.First <= 65530 && g.Last >= 65539; }),
+              1);
+    params.UseAR = true;
+    EXPECT_EQ(FindClicks(wave, params, clicks, true, true), 8);
+    EXPECT_TRUE(clicks->Empty());
+    WaveFile reopened;
+    ASSERT_TRUE(reopened.Open(path, false, 0));
+    const auto readBack = [&](int i) {
+        int16_t l, r;
+        reopened.ReadSample(nullptr, i, FileOnly, l, r);
+        return static_cast<int>(l);
+    };
+    EXPECT_LT(WorstError(readBack, left), 400);
+    for (int i = 65520; i < 65550; ++i) EXPECT_LT(std::abs(readBack(i) - left[i]), 400) << i;
+}
+
+} // namespace
+} // namespace vornel::test
