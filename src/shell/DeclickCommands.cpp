@@ -73,21 +73,33 @@ std::string Duration(int64_t samples) {
     return text;
 }
 
+// The AR curve is for hand-made selections of a few thousand samples: its
+// work grows with the square of the length.
+constexpr int64_t LongestArSelection = 8192;
+
 } // namespace
 
 // A curve over a long selection replaces the music by one slow swing that
 // may reach full scale, a thump when played: over more than a second it
 // asks first, No being the default.
-void Editor::InterpolateSelection(bool left, bool right, bool bezier) {
+void Editor::InterpolateSelection(bool left, bool right, bool bezier, bool ar) {
     if (!CurrentWave) return;
     const WaveFile& w = *CurrentWave;
     const int64_t n = static_cast<int64_t>(w.SelEnd) - w.SelStart + 1;
+    if (ar && n > LongestArSelection) {
+        ShowMessageText("AR Interpolate rebuilds at most " + std::to_string(LongestArSelection) + " samples",
+                        MsgKind::Warning);
+        return;
+    }
     if (w.SelStart >= 0 && w.SelStart < w.SelEnd && n > Prog.SampleRate &&
         UI().Ask("Replace " + std::to_string(n) + " samples (" + Duration(n) +
                      ") with an interpolated curve?",
                  Buttons::YesNo, Look::Warning) != Answer::Yes)
         return;
-    Interpolate(*CurrentWave, left, right, bezier);
+    Interpolate(*CurrentWave, left, right,
+                ar       ? RepairCurve::AR
+                : bezier ? RepairCurve::Bezier
+                         : RepairCurve::Line);
 }
 
 void Editor::SilenceBtnClick() {

@@ -206,13 +206,16 @@ public:
     void FindandRemoveAllClicks1Click();
     void RemoveCurrentClick1Click();
     void RemoveAllClicks1Click();
-    void InterpolateSelection(bool left, bool right, bool bezier);
+    void InterpolateSelection(bool left, bool right, bool bezier, bool ar = false);
     void InterpLeftClick() { InterpolateSelection(true, false, false); }
     void InterpRightClick() { InterpolateSelection(false, true, false); }
     void InterpBothClick() { InterpolateSelection(true, true, false); }
     void BezierLeft1Click() { InterpolateSelection(true, false, true); }
     void BezierRight1Click() { InterpolateSelection(false, true, true); }
     void BezierInterpolateBoth1Click() { InterpolateSelection(true, true, true); }
+    void ARInterpolateLeft1Click() { InterpolateSelection(true, false, false, true); }
+    void ARInterpolateRight1Click() { InterpolateSelection(false, true, false, true); }
+    void ARInterpolateBoth1Click() { InterpolateSelection(true, true, false, true); }
     void SilenceBtnClick();
     void ShowCurrentClick(); // goes to CurrentClick, or warns that there is none
     void FindNextClick1Click();

@@ -127,6 +127,13 @@ private slots:
         QVERIFY(o.params.IncludeUpdates);
         d.bezier->click();
         QVERIFY(!o.params.UseBezier);
+        QVERIFY(!d.arrepair->isChecked());
+        QCOMPARE(d.arrepair->text(), QString("Repair with AR Model"));
+        d.arrepair->click();
+        QVERIFY(o.params.UseAR);
+        d.model->click();
+        QCOMPARE(o.params.Shape, int16_t(csModel));
+        QCOMPARE(d.model->text(), QString("Model (AR)"));
         d.blip->click();
         QCOMPARE(o.params.Shape, int16_t(csBlip));
         d.instant->click();

@@ -104,6 +104,7 @@ private slots:
         p.RelOffset = 35;
         p.Shape = csStep;
         p.UseBezier = false;
+        p.UseAR = true;
         p.ProcessRight = false;
         TSetClickDlg dlg(p, presets, Store(), false);
         QCOMPARE(dlg.windowTitle(), QString("Click Detection/Repair Parameters"));
@@ -118,6 +119,9 @@ private slots:
         QCOMPARE(dlg.RelOffsetText->text(), QString("35"));
         QVERIFY(dlg.step->isChecked());
         QVERIFY(!dlg.bezieroption->isChecked() && dlg.inclinterps->isChecked());
+        QVERIFY(dlg.arrepair->isChecked());
+        QCOMPARE(dlg.arrepair->text(), QString("Repair with AR Model"));
+        QCOMPARE(dlg.model->text(), QString("Model (AR)"));
         QVERIFY(dlg.processleft->isChecked() && !dlg.processright->isChecked());
         QVERIFY(!dlg.FindBtn->isEnabled());
         QCOMPARE(dlg.FindBtn->toolTip(), QString("Save Settings & Find All Clicks"));
@@ -131,7 +135,12 @@ private slots:
         QCOMPARE(back.RepairWidth, p.RepairWidth);
         QCOMPARE(back.ClickDisplayWidth, p.ClickDisplayWidth);
         QCOMPARE(back.Shape, p.Shape);
-        QVERIFY(!back.UseBezier && !back.ProcessRight);
+        QVERIFY(!back.UseBezier && !back.ProcessRight && back.UseAR);
+        dlg.model->setChecked(true);
+        dlg.arrepair->setChecked(false);
+        dlg.TakeParams(back);
+        QCOMPARE(back.Shape, int16_t(csModel));
+        QVERIFY(!back.UseAR);
     }
 
     void rulesKeepWindowAndRepairAgainstTheWidth() {
@@ -177,7 +186,8 @@ private slots:
         dlg.click_types->setFocus();
         dlg.click_types->setCurrentRow(4); // Severe LP Clicks
         QCOMPARE(dlg.RelAmpScroll->value(), 1800);
-        QTest::keyClick(dlg.click_types, Qt::Key_Up);
+        QTest::keyClick(dlg.click_types, Qt::Key_Up); // Model (Records)
+        QVERIFY(dlg.model->isChecked());
         QTest::keyClick(dlg.click_types, Qt::Key_Up); // mine
         QCOMPARE(dlg.WindowSizeScroll->value(), 120);
         QCOMPARE(dlg.OffsetScroll->value(), 35);

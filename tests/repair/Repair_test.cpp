@@ -3,6 +3,7 @@
 #include "repair/Repair.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "DeclickFixture.h"
 #include "repair/Bridge.h"
@@ -211,6 +212,48 @@ TEST_F(RepairTest, RemoveAllClicksWithoutTheFileBeepsAndChangesNothing) {
     EXPECT_EQ(ui.Beeps, 1);
     EXPECT_TRUE(ui.Messages.empty());
     EXPECT_TRUE(wave.Overlays.Empty());
+}
+
+// Every curve rebuilds a click over its extent when it has one, else over the
+// repair width; the AR curve comes far closer to the music than the line, and
+// the Edit entries' AR interpolation of a selection does the same.
+TEST_F(RepairTest, TheArCurveRestoresTheMusicUnderAClick) {
+    const auto tone = [](int i) {
+        return static_cast<int>(std::lround(8000 * std::sin(i * 0.0627) + 3000 * std::sin(i * 0.21)));
+    };
+    Open(
+        20000, [&](int i) { return i >= 10000 && i < 10030 ? 20000 : tone(i); }, tone);
+    GlitchList clicks;
+    Glitch burst{10015, 1, 0};
+    burst.First = 10000;
+    burst.Last = 10029;
+    clicks.Add(burst);
+    clicks.Add(5000, 1, 1); // no extent: the repair width around it, on the clean right channel
+    const auto worst = [&](int ch, int from, int to) {
+        int error = 0;
+        for (int i = from; i <= to; ++i) error = std::max(error, std::abs(Read(i, ch) - tone(i)));
+        return error;
+    };
+    params.UseBezier = false;
+    EXPECT_EQ(RemoveAllClicks(wave, params, clicks), 2);
+    EXPECT_GT(worst(0, 10000, 10029), 4000);
+    EXPECT_EQ(wave.Overlays.Newest()->First, 4994);
+    wave.Undo();
+    params.UseAR = true;
+    EXPECT_EQ(RemoveAllClicks(wave, params, clicks), 2);
+    EXPECT_LT(worst(0, 10000, 10029), 30);
+    EXPECT_EQ(Read(9999, 0), tone(9999)); // the samples outside the extent stay
+    EXPECT_EQ(Read(10030, 0), tone(10030));
+    EXPECT_LT(worst(1, 4995, 5005), 30);
+    EXPECT_EQ(wave.Overlays.Newest()->First, 4995);
+    EXPECT_EQ(wave.Overlays.Newest()->Last, 5005);
+    wave.Undo();
+
+    wave.SelStart = 9999;
+    wave.SelEnd = 10030;
+    EXPECT_EQ(Interpolate(wave, true, false, RepairCurve::AR), 1);
+    EXPECT_LT(worst(0, 10000, 10029), 30);
+    EXPECT_EQ(wave.UndoList.size(), 1u);
 }
 
 } // namespace

@@ -32,7 +32,7 @@ std::vector<std::string> PathsWhere(const CommandFlags& flags) {
 
 TEST(Commands, TenMenusInOrderWithTheirEntryCounts) {
     const std::vector<std::pair<std::string, int>> expected = {
-        {"&File", 20},     {"&Edit", 28},       {"&Markers", 7},        {"&Blocks", 23},    {"&View", 18},
+        {"&File", 20},     {"&Edit", 31},       {"&Markers", 7},        {"&Blocks", 23},    {"&View", 18},
         {"&Position", 17}, {"&Declicking", 18}, {"&Other Effects", 12}, {"&Cue Points", 9}, {"&Help", 3}};
     ASSERT_EQ(MenuCaptions().size(), expected.size());
     std::map<std::string, int> counts;

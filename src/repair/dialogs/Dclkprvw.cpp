@@ -66,7 +66,8 @@ TDeclickPreviewDlg::TDeclickPreviewDlg(DeclickParams& params, const ClickPresetL
                   {&spike, "spike", "Spike", csSpike},
                   {&instant, "instant", "Instant", csInstantRise},
                   {&step, "step", "Step", csStep},
-                  {&blip, "blip", "Blip", csBlip}};
+                  {&blip, "blip", "Blip", csBlip},
+                  {&model, "model", "Model (AR)", csModel}};
     for (const auto& r : radios) {
         *r.Radio = Named(new QRadioButton(r.Caption, shapes), r.Name);
         shapeLayout->addWidget(*r.Radio);
@@ -89,6 +90,7 @@ TDeclickPreviewDlg::TDeclickPreviewDlg(DeclickParams& params, const ClickPresetL
     procrightchk = check("Process Right Channel", "procrightchk", &DeclickParams::ProcessRight);
     usechng = check("Include Updates in Detection", "usechng", &DeclickParams::IncludeUpdates);
     bezier = check("Repair with Bezier Curves", "bezier", &DeclickParams::UseBezier);
+    arrepair = check("Repair with AR Model", "arrepair", &DeclickParams::UseAR);
     diffonly = check("Hear Only What Is Removed", "diffonly", &DeclickParams::DiffOnly);
     diffonly->setToolTip("Play the unrepaired sound less the repaired: only what the repair takes out");
     checks->addStretch();
@@ -150,6 +152,7 @@ TDeclickPreviewDlg::TDeclickPreviewDlg(DeclickParams& params, const ClickPresetL
     procrightchk->setChecked(params_.ProcessRight);
     usechng->setChecked(params_.IncludeUpdates);
     bezier->setChecked(params_.UseBezier);
+    arrepair->setChecked(params_.UseAR);
     diffonly->setChecked(params_.DiffOnly);
     CheckShape(params_.Shape);
     CentreOnScreen(this);
@@ -174,8 +177,8 @@ void TDeclickPreviewDlg::Show(PreviewBar bar, int16_t position) {
 }
 
 void TDeclickPreviewDlg::CheckShape(int shape) {
-    QRadioButton* const byShape[] = {instant, spike, step, hill, blip};
-    if (shape >= csInstantRise && shape <= csBlip) byShape[shape]->setChecked(true);
+    QRadioButton* const byShape[] = {instant, spike, step, hill, blip, model};
+    if (shape >= csInstantRise && shape <= csModel) byShape[shape]->setChecked(true);
 }
 
 // The check boxes stay as they are.

@@ -43,12 +43,14 @@ public:
     QRadioButton* instant = nullptr;
     QRadioButton* step = nullptr;
     QRadioButton* blip = nullptr;
+    QRadioButton* model = nullptr;
 
     QCheckBox* declickon = nullptr;
     QCheckBox* procleftchk = nullptr;
     QCheckBox* procrightchk = nullptr;
     QCheckBox* usechng = nullptr;
     QCheckBox* bezier = nullptr;
+    QCheckBox* arrepair = nullptr;
     QCheckBox* diffonly = nullptr;
 
     QLabel* clickcount = nullptr;

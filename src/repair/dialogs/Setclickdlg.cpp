@@ -58,6 +58,12 @@ QPixmap ShapePicture(int shape) {
         path.lineTo(20, 6);
         path.lineTo(W, 6);
         break;
+    case csModel: // music the model follows, and a burst it cannot
+        curve(0, W, [](double x) {
+            const double music = 4 * std::sin(x / 2.2) + 2 * std::sin(x / 0.9);
+            return x >= 20 && x < 26 ? music + (static_cast<int>(x * 2) % 2 ? 9 : -3) : music;
+        });
+        break;
     default: // csBlip: a short swing up and down
         path.lineTo(16, Base);
         curve(16, 28, [](double x) { return 9 * std::sin(2 * M_PI * (x - 16) / 12); });
@@ -121,9 +127,10 @@ TSetClickDlg::TSetClickDlg(const DeclickParams& params, const ClickPresetList& p
         {&instantrise, {"instantrise", "Instant Rise"}},
         {&step, {"step", "Step"}},
         {&blip, {"blip", "Blip"}},
+        {&model, {"model", "Model (AR)"}},
     };
-    const int pictureOf[] = {csHill, csSpike, csInstantRise, csStep, csBlip};
-    for (int i = 0; i < 5; ++i) {
+    const int pictureOf[] = {csHill, csSpike, csInstantRise, csStep, csBlip, csModel};
+    for (int i = 0; i < 6; ++i) {
         *radios[i].first = Named(new QRadioButton(radios[i].second.second, shapes), radios[i].second.first);
         auto* picture = new QLabel(shapes);
         picture->setPixmap(ShapePicture(pictureOf[i]));
@@ -164,11 +171,13 @@ TSetClickDlg::TSetClickDlg(const DeclickParams& params, const ClickPresetList& p
     processright = Named(new QCheckBox("Process Right", this), "processright");
     inclinterps = Named(new QCheckBox("Include Updates", this), "inclinterps");
     bezieroption = Named(new QCheckBox("Repair with Beziers", this), "bezieroption");
+    arrepair = Named(new QCheckBox("Repair with AR Model", this), "arrepair");
     auto* checks = new QGridLayout;
     checks->addWidget(processleft, 0, 0);
     checks->addWidget(processright, 0, 1);
     checks->addWidget(inclinterps, 1, 0);
     checks->addWidget(bezieroption, 1, 1);
+    checks->addWidget(arrepair, 2, 1);
 
     HelpBtn = Named(new QPushButton("Help", this), "HelpBtn");
     CancelBtn = Named(new QPushButton("Cancel", this), "CancelBtn");
@@ -206,6 +215,7 @@ TSetClickDlg::TSetClickDlg(const DeclickParams& params, const ClickPresetList& p
     DisplayWidthScroll->setValue(params.ClickDisplayWidth);
     inclinterps->setChecked(params.IncludeUpdates);
     bezieroption->setChecked(params.UseBezier);
+    arrepair->setChecked(params.UseAR);
     processleft->setChecked(params.ProcessLeft);
     processright->setChecked(params.ProcessRight);
     CheckShape(params.Shape);
@@ -234,8 +244,8 @@ void TSetClickDlg::FillPresetList() {
 }
 
 void TSetClickDlg::CheckShape(int shape) {
-    QRadioButton* const byShape[] = {instantrise, spike, step, hill, blip};
-    if (shape >= 0 && shape < 5) byShape[shape]->setChecked(true);
+    QRadioButton* const byShape[] = {instantrise, spike, step, hill, blip, model};
+    if (shape >= csInstantRise && shape <= csModel) byShape[shape]->setChecked(true);
 }
 
 int16_t TSetClickDlg::ShapeChosen() const {
@@ -243,6 +253,7 @@ int16_t TSetClickDlg::ShapeChosen() const {
     if (spike->isChecked()) return csSpike;
     if (step->isChecked()) return csStep;
     if (hill->isChecked()) return csHill;
+    if (model->isChecked()) return csModel;
     return csBlip;
 }
 
@@ -262,6 +273,7 @@ void TSetClickDlg::TakeParams(DeclickParams& p) const {
     ApplyClickPreset(PresetShown(), p);
     p.IncludeUpdates = inclinterps->isChecked();
     p.UseBezier = bezieroption->isChecked();
+    p.UseAR = arrepair->isChecked();
     p.ProcessLeft = processleft->isChecked();
     p.ProcessRight = processright->isChecked();
 }

@@ -54,6 +54,7 @@ public:
     QRadioButton* instantrise = nullptr;
     QRadioButton* step = nullptr;
     QRadioButton* blip = nullptr;
+    QRadioButton* model = nullptr;
 
     QListWidget* click_types = nullptr;
     QLineEdit* newname = nullptr;
@@ -65,6 +66,7 @@ public:
     QCheckBox* processright = nullptr;
     QCheckBox* inclinterps = nullptr;
     QCheckBox* bezieroption = nullptr;
+    QCheckBox* arrepair = nullptr;
 
     QPushButton* HelpBtn = nullptr;
     QPushButton* CancelBtn = nullptr;
