@@ -81,7 +81,7 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
 // threshold, then grown on each side.
 void ChannelClicks(const DeclickParams& p, const ChannelScratch& s, int32_t first, int32_t n, int ch,
                    std::vector<Glitch>& out) {
-    const int32_t grow = std::max(1, p.RepairWidth / 4);
+    const int32_t grow = std::max(1, p.RepairWidth / 2);
     const auto strong = [&](int32_t i) { return s.forward[i] == 2 || s.backward[i] == 2; };
     const auto both = [&](int32_t i) { return s.forward[i] && s.backward[i]; };
     int32_t done = -1; // the last sample of the click before

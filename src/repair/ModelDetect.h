@@ -21,7 +21,7 @@ constexpr double ModelCarryOn = 0.3;     // the share of the threshold that carr
 // in the order of their positions, left before right. A click starts at a
 // flagged sample and takes in the samples beyond ModelCarryOn times the
 // threshold closer than ClickWidth to it on either side; its extent is that
-// run grown by RepairWidth / 4 (at least one) on each side and clipped to the
+// run grown by RepairWidth / 2 (at least one) on each side and clipped to the
 // buffer; its position is the middle of the extent, Upward the sign of its
 // largest error. A sample is flagged when its prediction error exceeds
 // RelAmplitude / 100 times the robust spread of its block's errors

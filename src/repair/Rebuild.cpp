@@ -15,7 +15,7 @@ RepairCurve CurveOf(const DeclickParams& p) {
 }
 
 int ArOrder(int32_t n) {
-    return static_cast<int>(std::clamp<int32_t>(2 * n, ArRepairOrder, 150));
+    return static_cast<int>(std::clamp<int32_t>(2 * n, ArRepairOrder, 60));
 }
 
 int32_t ArContext(int32_t n) {
@@ -33,12 +33,23 @@ bool RebuildInBuffer(int16_t* buffer, int32_t first, int32_t last, int ch, int32
         const int32_t context = ArContext(to - from + 1);
         const int32_t s = std::max(first, from - context), e = std::min(last, to + context);
         thread_local std::vector<double> x;
-        x.resize(e - s + 1);
-        for (int32_t k = s; k <= e; ++k) x[k - s] = at(k);
-        if (!ArRestore(x, from - s, to - s, ArOrder(to - from + 1))) return false;
-        for (int32_t k = from; k <= to; ++k)
-            store(k, static_cast<int16_t>(std::clamp(std::nearbyint(x[k - s]), -32768.0, 32767.0)));
-        return true;
+        double peak = 0; // of the good samples around the gap
+        for (int32_t k = s; k <= e; ++k)
+            if (k < from || k > to) peak = std::max(peak, std::abs(double{at(k)}));
+        // A model whose resonances the gap is too long for may swing far
+        // beyond the music around it: then a lower order, then a straight line.
+        for (const int order : {ArOrder(to - from + 1), ArRepairOrder}) {
+            x.resize(e - s + 1);
+            for (int32_t k = s; k <= e; ++k) x[k - s] = at(k);
+            if (!ArRestore(x, from - s, to - s, order)) continue;
+            double swing = 0;
+            for (int32_t k = from; k <= to; ++k) swing = std::max(swing, std::abs(x[k - s]));
+            if (swing > ArLargestSwing * peak + 1) continue;
+            for (int32_t k = from; k <= to; ++k)
+                store(k, static_cast<int16_t>(std::clamp(std::nearbyint(x[k - s]), -32768.0, 32767.0)));
+            return true;
+        }
+        curve = RepairCurve::Line;
     }
     const int32_t s = std::max(from - 1, first), e = std::min(to + 1, last);
     if (e - s < 2) return false;

@@ -15,12 +15,16 @@ RepairCurve CurveOf(const DeclickParams& p);
 // need sharper models), and the good samples it is fitted to on each side.
 int ArOrder(int32_t n);
 int32_t ArContext(int32_t n);
+// An AR repair that swings beyond this many times the largest good sample
+// around it is given up, first for a lower order, then for a straight line.
+constexpr double ArLargestSwing = 1.25;
 
 // Replaces samples from .. to of channel ch in buffer, which holds samples
 // first .. last, from the samples around them in the buffer: the line and
 // the Bezier curve run between from - 1 and to + 1 (the ends clipped to the
 // buffer stay as they are); the AR model is fitted to up to ArContext good
-// samples on each side. Returns false when nothing could be rebuilt.
+// samples on each side (see ArLargestSwing). Returns false when nothing could
+// be rebuilt.
 bool RebuildInBuffer(int16_t* buffer, int32_t first, int32_t last, int ch, int32_t from, int32_t to,
                      RepairCurve curve);
 

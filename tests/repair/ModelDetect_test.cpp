@@ -104,7 +104,7 @@ TEST(ModelDetect, EveryKindOfClickIsFoundWithAnExtentThatCoversIt) {
                 return g.Channel == ch && g.First <= d.At && g.Last >= d.Marked();
             });
             ASSERT_NE(hit, found.end()) << d.Kind << " on channel " << ch;
-            EXPECT_LE(hit->Last - hit->First, d.Last() - d.At + 40) << d.Kind; // not much more than the click
+            EXPECT_LE(hit->Last - hit->First, d.Last() - d.At + 50) << d.Kind; // not much more than the click
             EXPECT_EQ(hit->Position, hit->First + (hit->Last - hit->First) / 2);
         }
     // Nothing else, in order of position and left before right.

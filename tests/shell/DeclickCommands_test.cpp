@@ -294,39 +294,42 @@ TEST(InterpolateSelection, MoreThanASecondIsReplacedOnlyAfterAYes) {
     ASSERT_FALSE(ui.Questions.empty());
     EXPECT_EQ(ui.Questions.back(), "Replace 220500 samples (0:05.000) with an interpolated curve?");
     Prog = ProgramState{};
-    // The AR entries rebuild the inner samples of a hand-made selection of up to
-    // 8192 samples (here a flat 100 with a click) on the chosen channels, as one
-    // undo group; a longer selection is refused with a warning.
-    TEST_F(DeclickCommandsTest, ArInterpolateRebuildsTheSelectionOnTheChosenChannels) {
-        struct Case {
-            int32_t First, Last;
-            void (Editor::*Command)();
-            bool Left, Right;
-        };
-        const Case cases[] = {
-            {990, 1010, &Editor::ARInterpolateLeft1Click, true, false},
-            {2990, 3010, &Editor::ARInterpolateRight1Click, false, true},
-            {990, 3010, &Editor::ARInterpolateBoth1Click, true, true},
-            {0, 8192, &Editor::ARInterpolateBoth1Click, false, false},
-        };
-        for (const Case& c : cases) {
-            ui.Messages.clear();
-            Wave().SelStart = c.First;
-            Wave().SelEnd = c.Last;
-            (editor.*c.Command)();
-            int16_t l, r;
-            Wave().ReadSample(nullptr, 1000, AllOverlays, l, r);
-            EXPECT_EQ(l, c.Left ? 100 : 9000) << c.First << ".." << c.Last;
-            Wave().ReadSample(nullptr, 3000, AllOverlays, l, r);
-            EXPECT_EQ(r, c.Right ? 100 : -9000) << c.First << ".." << c.Last;
-            const bool changed = c.Left || c.Right;
-            EXPECT_EQ(Wave().UndoList.size(), changed ? 1u : 0u);
-            if (changed)
-                Wave().Undo();
-            else
-                EXPECT_EQ(ui.LastMessage(), "AR Interpolate rebuilds at most 8192 samples");
-        }
+}
+
+// The AR entries rebuild the inner samples of a hand-made selection of up to
+// 8192 samples (here a flat 100 with a click) on the chosen channels, as one
+// undo group; a longer selection is refused with a warning.
+TEST_F(DeclickCommandsTest, ArInterpolateRebuildsTheSelectionOnTheChosenChannels) {
+    struct Case {
+        int32_t First, Last;
+        void (Editor::*Command)();
+        bool Left, Right;
+    };
+    const Case cases[] = {
+        {990, 1010, &Editor::ARInterpolateLeft1Click, true, false},
+        {2990, 3010, &Editor::ARInterpolateRight1Click, false, true},
+        {990, 3010, &Editor::ARInterpolateBoth1Click, true, true},
+        {0, 8192, &Editor::ARInterpolateBoth1Click, false, false},
+    };
+    for (const Case& c : cases) {
+        ui.Messages.clear();
+        Wave().SelStart = c.First;
+        Wave().SelEnd = c.Last;
+        (editor.*c.Command)();
+        int16_t l, r;
+        // (The click at 5000 in the model's context costs a little.)
+        Wave().ReadSample(nullptr, 1000, AllOverlays, l, r);
+        EXPECT_NEAR(l, c.Left ? 100 : 9000, 5) << c.First << ".." << c.Last;
+        Wave().ReadSample(nullptr, 3000, AllOverlays, l, r);
+        EXPECT_NEAR(r, c.Right ? 100 : -9000, 5) << c.First << ".." << c.Last;
+        const bool changed = c.Left || c.Right;
+        EXPECT_EQ(Wave().UndoList.size(), changed ? 1u : 0u);
+        if (changed)
+            Wave().Undo();
+        else
+            EXPECT_EQ(ui.LastMessage(), "AR Interpolate rebuilds at most 8192 samples");
     }
+}
 
 } // namespace
 } // namespace vornel

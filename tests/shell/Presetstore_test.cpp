@@ -68,7 +68,7 @@ TEST_F(Presetstore, OnlyUnusableStoredPresetsGiveTheFactoryOnesWithoutRewritingT
     ASSERT_TRUE(ini.Save());
     ClickPresetList presets;
     ReadClickPresets(presets);
-    ASSERT_EQ(presets.size(), 8u);
+    ASSERT_EQ(presets.size(), FactoryClickPresets().size());
     EXPECT_EQ(presets[0].Name, "Severe LP Clicks");
     EXPECT_EQ(Stored(1), "0/0/0/0/0/0/99/Broken");
     EXPECT_EQ(Stored(2), "100000/6/12/30/600/50/1/Overflow");
