@@ -78,7 +78,8 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
 // the damage is the part of that run where both directions pass the
 // threshold (for a step, where only the forward error rises: its forward
 // part), carried on over the samples beside it where both pass the lower
-// threshold, then grown on each side.
+// threshold (gaps of up to ModelCarryGap samples between them), then grown
+// on each side.
 void ChannelClicks(const DeclickParams& p, const ChannelScratch& s, int32_t first, int32_t n, int ch,
                    std::vector<Glitch>& out) {
     const int32_t grow = std::max(1, p.RepairWidth / 2);
@@ -97,18 +98,18 @@ void ChannelClicks(const DeclickParams& p, const ChannelScratch& s, int32_t firs
         }
         int32_t from = std::max(fs, bs), to = std::min(fe, be);
         if (fs < 0 || bs < 0 || from > to) from = fs >= 0 ? fs : bs, to = fs >= 0 ? fe : be;
-        for (int32_t gap = 0; from - 1 > done && gap <= 2;) {
+        for (int32_t gap = 0; from - 1 > done;) {
             if (both(from - 1))
                 gap = 0;
-            else if (++gap > 2)
+            else if (++gap > ModelCarryGap)
                 break;
             --from;
         }
         while (from < to && !strong(from) && !both(from)) ++from; // the run's own end stays flagged
-        for (int32_t gap = 0; to + 1 < n && gap <= 2;) {
+        for (int32_t gap = 0; to + 1 < n;) {
             if (both(to + 1))
                 gap = 0;
-            else if (++gap > 2)
+            else if (++gap > ModelCarryGap)
                 break;
             ++to;
         }

@@ -11,10 +11,11 @@
 namespace vornel {
 
 constexpr int ModelOrder = 30;           // the order of the detector's models
-constexpr int32_t ModelBlock = 2048;     // samples per model
-constexpr int32_t ModelOverlap = 512;    // samples shared by neighbouring blocks
+constexpr int32_t ModelBlock = 1024;     // samples per model
+constexpr int32_t ModelOverlap = 256;    // samples shared by neighbouring blocks
 constexpr int32_t ModelBothChannels = 4; // clicks this close on the two channels are one click on both
-constexpr double ModelCarryOn = 0.3;     // the share of the threshold that carries a found click on
+constexpr double ModelCarryOn = 0.2;     // the share of the threshold that carries a found click on
+constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried on over
 
 // Finds the clicks in buffer (interleaved left, right), which holds samples
 // first .. last, and appends those whose position lies in from .. to to out,

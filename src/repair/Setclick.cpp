@@ -12,7 +12,7 @@ const ClickPresetList& FactoryClickPresets() {
         {20, 2, 4, 15, 300, 0, csInstantRise, "Tiny Ticks (1)"},
         {20, 4, 8, 15, 250, 0, csSpike, "Tiny Ticks (2)"},
         {50, 25, 30, 30, 250, 0, csBlip, "Tiny Ticks (3)"},
-        {50, 20, 12, 30, 1500, 0, csModel, "Model (Records)"},
+        {50, 20, 12, 30, 1200, 0, csModel, "Model (Records)"},
     };
     return presets;
 }
