@@ -35,7 +35,7 @@ bool RebuildInBuffer(int16_t* buffer, int32_t first, int32_t last, int ch, int32
         thread_local std::vector<double> x;
         double peak = 0; // of the good samples around the gap
         for (int32_t k = s; k <= e; ++k)
-            if (k < from || k > to) peak = std::max(peak, std::abs(double{at(k)}));
+            if (k < from || k > to) peak = std::max(peak, std::abs(static_cast<double>(at(k))));
         // A model whose resonances the gap is too long for may swing far
         // beyond the music around it: then a lower order, then a straight line.
         for (const int order : {ArOrder(to - from + 1), ArRepairOrder}) {
