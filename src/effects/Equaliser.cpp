@@ -232,9 +232,9 @@ int32_t Equalise(WaveFile& wave, bool direct, EqualiserState& state, const EQVal
     ResetEqualiser(state);
     Progress progress(" Equalising:");
     std::vector<int16_t> out[2];
+    const bool store[2] = {Prog.EditLeft, Prog.EditRight}; // read here, as the chunks run on another thread
     return ApplyEffect(wave, direct, progress, [&](int16_t* samples, int32_t count) {
         const int p = static_cast<int>((state.P + static_cast<int64_t>(count)) % 3);
-        const bool store[2] = {Prog.EditLeft, Prog.EditRight};
         auto run = [&](int ch) {
             out[ch].resize(static_cast<size_t>(count));
             Channel c(state, ch, gains);
