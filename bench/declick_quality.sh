@@ -90,7 +90,7 @@ for p in "Severe LP Clicks" "Mild LP Clicks (1)" "Mild LP Clicks (2)" "Subtle Ti
          "Tiny Ticks (1)" "Tiny Ticks (2)" "Tiny Ticks (3)" "Model (Records)"; do
     settings+=("$p|--preset|$p")
 done
-[ "$has_ar" = 1 ] && settings+=("defaults --ar|--ar")
+[ "$has_ar" = 1 ] && settings+=("defaults --ar|--ar" "Model (Records) --ar|--preset|Model (Records)|--ar")
 [ "$has_model" = 1 ] && settings+=("--shape model|--shape|model")
 [ "$has_model" = 1 ] && [ "$has_ar" = 1 ] && settings+=("--shape model --ar|--shape|model|--ar")
 for a in "${extra[@]}"; do settings+=("$a|${a// /|}"); done
