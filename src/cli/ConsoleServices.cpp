@@ -11,6 +11,7 @@ namespace vornel::cli {
 
 namespace {
 volatile std::sig_atomic_t interrupted = 0;
+bool settled = false;
 struct sigaction previous {};
 
 // The first Ctrl+C asks the running operation to stop; the handler is reset
@@ -59,6 +60,14 @@ ConsoleServices::~ConsoleServices() {
 
 bool ConsoleServices::Interrupted() {
     return interrupted != 0;
+}
+
+void ConsoleServices::Settle() {
+    settled = true;
+}
+
+bool ConsoleServices::Settled() {
+    return settled;
 }
 
 void ConsoleServices::ShowMessage(const std::string& text, MsgKind kind) {

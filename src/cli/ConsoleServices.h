@@ -18,6 +18,11 @@ public:
 
     bool AssumeYes = false;    // answer Yes or OK; otherwise No, or Cancel where there is no No
     static bool Interrupted(); // Ctrl+C was pressed
+    // The run's output is complete and in place: a Ctrl+C from now on no
+    // longer makes the run count as interrupted, so exit 130 always means
+    // that nothing was written.
+    static void Settle();
+    static bool Settled();
     // An error was shown: the run has failed whatever its command returns.
     bool ErrorShown() const { return errorShown_; }
 

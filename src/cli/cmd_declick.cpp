@@ -36,7 +36,9 @@ int RunDeclick(const Options& options) {
     if (!clicks || ConsoleServices::Interrupted()) return ExitFailed;
     RemoveAllClicks(wave, p, *clicks);
     const bool done = !ConsoleServices::Interrupted() && wave.Save() && !ConsoleServices::Interrupted();
-    return done && temp->Commit() ? ExitOk : ExitFailed;
+    if (!done || !temp->Commit()) return ExitFailed;
+    ConsoleServices::Settle();
+    return ExitOk;
 }
 
 const Registrar declick{{

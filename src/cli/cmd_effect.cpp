@@ -186,7 +186,9 @@ int RunEffect(const Options& options) {
     if (ConsoleServices::Interrupted()) return ExitInterrupted;
     const bool saved = wave.Save() && !ConsoleServices::Interrupted();
     if (ConsoleServices::Interrupted()) return ExitInterrupted;
-    return saved && temp->Commit() ? ExitOk : ExitFailed;
+    if (!saved || !temp->Commit()) return ExitFailed;
+    ConsoleServices::Settle();
+    return ExitOk;
 }
 
 const Registrar effect{{

@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         // A failed write reported on the way never ends in success.
         const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
         if (!flushed) console.ShowMessage("Failed to write to standard output", vornel::MsgKind::Error);
-        if (ConsoleServices::Interrupted()) return ExitInterrupted;
+        if (ConsoleServices::Interrupted() && !ConsoleServices::Settled()) return ExitInterrupted;
         return result == ExitOk && console.ErrorShown() ? ExitFailed : result;
     } catch (const UsageError& e) {
         return Usage(where, e.what());
