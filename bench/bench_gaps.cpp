@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <vector>
 
 #include "core/Wavefl.h"
 #include "cues/Gaps.h"
@@ -14,20 +13,6 @@
 
 namespace vornel {
 namespace {
-
-void SequentialRead(benchmark::State& state) {
-    WaveFile wave;
-    wave.Open(Hour().path, false, 0);
-    std::vector<int16_t> buffer(2 * BlockSamples);
-    for (auto _ : state) {
-        auto stream = wave.OpenStream();
-        for (int32_t first = 0; first <= wave.LastSample; first += BlockSamples) {
-            wave.ReadRange(*stream, true, first, std::min(first + BlockSamples - 1, wave.LastSample),
-                           buffer.data());
-            benchmark::DoNotOptimize(buffer.data());
-        }
-    }
-}
 
 void FindTrackGaps(benchmark::State& state) {
     WaveFile wave;
