@@ -1,6 +1,7 @@
 #pragma once
 // Generated music-like stereo signals: notes of a few voices with harmonics,
-// attacks and decays, panned apart, over a little hiss.
+// smooth attacks, decays and releases (no note starts or stops with a step),
+// panned apart, over a little hiss.
 #include <cstdint>
 
 #include "Audio.h"

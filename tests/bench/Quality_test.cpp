@@ -3,7 +3,9 @@
 // touches it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "Clicks.h"
@@ -18,6 +20,36 @@ Audio Silence(int64_t frames) {
     Audio a;
     for (auto& c : a.Ch) c.assign(frames, 0);
     return a;
+}
+
+// The largest |x[n] - 2x[n-1] + x[n-2]| of a channel: what a click shows up in.
+int LargestBend(const std::vector<int16_t>& x) {
+    int most = 0;
+    for (size_t n = 2; n < x.size(); ++n) most = std::max(most, std::abs(x[n] - 2 * x[n - 1] + x[n - 2]));
+    return most;
+}
+
+TEST(MakeMusic, HasNoClicksOfItsOwn) {
+    // Notes start, stop and overlap hundreds of times a minute; none may do so
+    // with a step or a corner, or the clean music would hold clicks. Its bends
+    // come from its tones and hiss alone, far below those of the weakest clicks
+    // planted in it (a step or impulse two times the music's RMS or more).
+    for (uint64_t seed : {1, 2, 3}) {
+        Audio music = MakeMusic(60, seed);
+        Audio damaged = music;
+        const auto truth = PlantClicks(damaged, seed, 40);
+        for (int ch = 0; ch < 2; ++ch) {
+            const int bend = LargestBend(music.Ch[ch]);
+            int weakest = 1 << 30;
+            for (const PlantedClick& c : truth)
+                if (c.On[ch] && (c.Kind == ClickKind::Impulse || c.Kind == ClickKind::Step)) {
+                    const std::vector<int16_t> around(damaged.Ch[ch].begin() + c.First - 2,
+                                                      damaged.Ch[ch].begin() + c.First + 2);
+                    weakest = std::min(weakest, LargestBend(around));
+                }
+            EXPECT_LT(bend, weakest / 4) << "seed " << seed << ", channel " << ch;
+        }
+    }
 }
 
 TEST(PlantClicks, PutsEachKindAtItsTruthAndNowhereElse) {
