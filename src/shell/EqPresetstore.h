@@ -6,7 +6,9 @@
 
 namespace vornel {
 
-// Keys preset1, preset2, ... until the first missing or empty one.
+// Keys preset1, preset2, ... until the first missing or empty one. A preset
+// with fewer than ten levels or a level outside -12 to 12 dB is skipped with a
+// warning, and the next key is read.
 EQPresetList ReadEQPresetsFrom(const IniText& ini);
 // Erases the section, then writes the list in its order.
 void WriteEQPresetsTo(IniText& ini, const EQPresetList& presets);
