@@ -4,41 +4,29 @@
 
 #include "cli/Command.h"
 #include "cli/ConsoleServices.h"
+#include "cli/OutputCopy.h"
 #include "cli/cmd_declick_flags.h"
-#include "core/Files.h"
 #include "core/Services.h"
-#include "core/Writers.h"
 #include "repair/Repair.h"
 
 namespace vornel::cli {
 
 namespace {
 
-// The work is done on a copy of FILE under a temporary name beside OUT
-// (OUT.vornel-XXXXXX.part), which only becomes OUT once it is complete and on
-// the disk: FILE is only read, and an interrupted or failed run leaves OUT as
-// it was.
+// The work is done on a copy of FILE beside OUT (OutputCopy.h).
 int RunDeclick(const Options& options) {
     const auto out = options.Value("-o");
     if (!out) throw UsageError("missing -o OUT.wav");
     DeclickParams p = ReadDetectionParams(options);
     p.UseBezier = !options.Has("--linear");
     WaveFile wave;
-    if (!OpenSelected(options, wave)) return ExitFailed;
-    if (!OutputIsNotInput(*out, wave.FileName) || !ScanParamsUsable(p)) return ExitFailed;
-    const std::unique_ptr<FileStream> in = wave.OpenStream();
-    if (!EnsureFreeSpace(*out, in->Size())) return ExitFailed;
-    const std::unique_ptr<TempFile> temp = TempFile::Create(*out);
-    if (!temp || !CopyStream(*in, wave.FileName, temp->Out(), "Failed to write to " + *out, " Writing:"))
-        return ExitFailed;
-    wave.FileName = temp->Path();
+    if (!OpenSelected(options, wave) || !ScanParamsUsable(p)) return ExitFailed;
+    const std::unique_ptr<TempFile> copy = CopyBesideOutput(wave, *out);
+    if (!copy) return ExitFailed;
     const std::unique_ptr<GlitchList> clicks = FindSelectedClicks(wave, p);
     if (!clicks || ConsoleServices::Interrupted()) return ExitFailed;
     RemoveAllClicks(wave, p, *clicks);
-    const bool done = !ConsoleServices::Interrupted() && wave.Save() && !ConsoleServices::Interrupted();
-    if (!done || !temp->Commit()) return ExitFailed;
-    ConsoleServices::Settle();
-    return ExitOk;
+    return SaveIntoOutput(wave, *copy);
 }
 
 const Registrar declick{{

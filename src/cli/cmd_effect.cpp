@@ -8,6 +8,7 @@
 
 #include "cli/Command.h"
 #include "cli/ConsoleServices.h"
+#include "cli/OutputCopy.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Services.h"
@@ -134,10 +135,7 @@ void RunOn(Editor& editor, const Effect& effect, const Options& options, bool di
     }
 }
 
-// With undo, the work is done on a copy of FILE under a temporary name beside
-// OUT (OUT.wav.vornel-XXXXXX.part), which becomes OUT only once it is complete
-// and on the disk: FILE is only read, and an interrupted or failed run leaves
-// OUT as it was.
+// With undo, the work is done on a copy of FILE beside OUT (OutputCopy.h).
 int RunEffect(const Options& options) {
     if (options.Positional().size() != 2) throw UsageError("expected FILE and EFFECT");
     const Effect& effect = FindEffect(options.Positional()[1]);
@@ -175,20 +173,10 @@ int RunEffect(const Options& options) {
         return ConsoleServices::Interrupted() ? ExitInterrupted : ExitOk;
     }
 
-    if (!OutputIsNotInput(*out, wave.FileName)) return ExitFailed;
-    const std::unique_ptr<FileStream> in = wave.OpenStream();
-    if (!EnsureFreeSpace(*out, in->Size())) return ExitFailed;
-    const std::unique_ptr<TempFile> temp = TempFile::Create(*out);
-    if (!temp || !CopyStream(*in, wave.FileName, temp->Out(), "Failed to write to " + *out, " Writing:"))
-        return ExitFailed;
-    wave.FileName = temp->Path();
+    const std::unique_ptr<TempFile> copy = CopyBesideOutput(wave, *out);
+    if (!copy) return ExitFailed;
     RunOn(editor, effect, options, false);
-    if (ConsoleServices::Interrupted()) return ExitInterrupted;
-    const bool saved = wave.Save() && !ConsoleServices::Interrupted();
-    if (ConsoleServices::Interrupted()) return ExitInterrupted;
-    if (!saved || !temp->Commit()) return ExitFailed;
-    ConsoleServices::Settle();
-    return ExitOk;
+    return SaveIntoOutput(wave, *copy);
 }
 
 const Registrar effect{{
