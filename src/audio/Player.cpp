@@ -59,7 +59,7 @@ int32_t DeletedCount(const std::vector<Deletion>& merged, int32_t first, int32_t
 Player::Player(WaveFile& wave, WaveDevice& device, PlaybackHost& host, const PlayArgs& args)
     : wave_(wave), device_(device), host_(host), args_(args), buffers_(RingBuffers()),
       bufferSamples_(RingBufferSamples(Prog.SampleRate)) {
-    if (args_.DeclickPreview) unrepaired_.resize(2 * static_cast<size_t>(bufferSamples_));
+    if (args_.DeclickPreview) preview_ = std::make_unique<PreviewWork>(bufferSamples_);
 }
 
 Player::~Player() = default;
@@ -326,7 +326,7 @@ void Player::Fill(Stream& stream, int16_t* block, int32_t first, int32_t last) {
         }
     }
     if (processing_.Declick && (declick.DeclickOn || declick.DiffOnly)) {
-        const int32_t found = PreviewDeclickBuffer(declick, block, first, last, unrepaired_.data());
+        const int32_t found = PreviewDeclickBuffer(declick, block, first, last, *preview_);
         if (declick.DeclickOn) {
             clicks_ += found;
             host_.ShowClickCount(clicks_);

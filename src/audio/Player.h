@@ -29,6 +29,8 @@ struct PlayArgs {
     bool Mono = false; // the monoplayback setting
 };
 
+struct PreviewWork;
+
 enum class PreviewKind { Declick, Compress, Equalise };
 
 // The main window as the engine sees it: the play flags, the cursor, the time
@@ -123,7 +125,7 @@ private:
     std::vector<Deletion> skipped_; // the marks this pass skips, merged, in start order
     int32_t clicks_ = 0;
     Processing processing_;
-    std::vector<int16_t> unrepaired_; // the declick preview's copy of a buffer before its repair
+    std::unique_ptr<PreviewWork> preview_; // the declick preview's storage, made for the buffer size
 };
 
 // Plays the document's selection through the chosen output device (Config.playdevno).

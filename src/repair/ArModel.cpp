@@ -5,19 +5,32 @@
 
 namespace vornel {
 
-ArCoefficients BurgFit(std::span<const std::span<const double>> stretches, int order) {
-    ArCoefficients a(order + 1, 0.0);
+void ArWork::Reserve(int32_t samples, int order, int32_t gap) {
+    F.reserve(samples);
+    B.reserve(samples);
+    Previous.reserve(order + 1);
+    Model.reserve(order + 1);
+    Starts.reserve(4); // two stretches, the gap's sides, and their end
+    Known.reserve(static_cast<size_t>(gap) + order);
+    Band.reserve(static_cast<size_t>(gap) * (order + 1));
+    Rhs.reserve(gap);
+}
+
+void BurgFit(std::span<const std::span<const double>> stretches, int order, ArCoefficients& a, ArWork& work) {
+    a.assign(order + 1, 0.0);
     a[0] = 1.0;
     // Forward and backward errors of every stretch, one after another.
-    std::vector<double> f, b;
-    std::vector<size_t> starts;
+    std::vector<double>&f = work.F, &b = work.B, &previous = work.Previous;
+    std::vector<size_t>& starts = work.Starts;
+    f.clear();
+    starts.clear();
     for (const auto& s : stretches) {
         starts.push_back(f.size());
         f.insert(f.end(), s.begin(), s.end());
     }
     starts.push_back(f.size());
-    b = f;
-    std::vector<double> previous(order + 1);
+    b.assign(f.begin(), f.end());
+    previous.assign(order + 1, 0.0);
     for (int m = 1; m <= order; ++m) {
         double num = 0, den = 0;
         for (size_t j = 0; j + 1 < starts.size(); ++j)
@@ -37,6 +50,17 @@ ArCoefficients BurgFit(std::span<const std::span<const double>> stretches, int o
                 b[n] = b[n - 1] + k * fn;
             }
     }
+}
+
+void BurgFit(std::span<const double> x, int order, ArCoefficients& a, ArWork& work) {
+    const std::span<const double> one[] = {x};
+    BurgFit(one, order, a, work);
+}
+
+ArCoefficients BurgFit(std::span<const std::span<const double>> stretches, int order) {
+    ArWork work;
+    ArCoefficients a;
+    BurgFit(stretches, order, a, work);
     return a;
 }
 
@@ -57,6 +81,11 @@ void PredictionError(std::span<const double> x, const ArCoefficients& a, std::sp
 }
 
 bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoefficients& a) {
+    ArWork work;
+    return ArInterpolate(x, first, last, a, work);
+}
+
+bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoefficients& a, ArWork& work) {
     const int p = static_cast<int>(a.size()) - 1;
     const int32_t size = static_cast<int32_t>(x.size());
     first = std::max(first, 0);
@@ -68,7 +97,8 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
     const auto inGap = [&](int32_t i) { return i >= first && i <= last; };
     const auto coef = [&](int32_t d) { return d >= 0 && d <= p ? a[d] : 0.0; };
     // The errors of the known samples alone.
-    std::vector<double> known(nLast - first + 1);
+    std::vector<double>& known = work.Known;
+    known.assign(nLast - first + 1, 0.0);
     for (int32_t n = first; n <= nLast; ++n) {
         double sum = 0;
         for (int k = 0; k <= p && n - k >= 0; ++k)
@@ -77,7 +107,9 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
     }
     // The band of the normal equations: r[i][d] = R(i, i - d), d = 0 .. p.
     const int w = p + 1;
-    std::vector<double> r(static_cast<size_t>(m) * w, 0.0), rhs(m, 0.0);
+    std::vector<double>&r = work.Band, &rhs = work.Rhs;
+    r.assign(static_cast<size_t>(m) * w, 0.0);
+    rhs.assign(m, 0.0);
     for (int32_t i = 0; i < m; ++i) {
         const int32_t ui = first + i;
         for (int d = 0; d <= p && d <= i; ++d) {
@@ -121,6 +153,11 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
 }
 
 bool ArRestore(std::span<double> x, int32_t first, int32_t last, int order) {
+    ArWork work;
+    return ArRestore(x, first, last, order, work);
+}
+
+bool ArRestore(std::span<double> x, int32_t first, int32_t last, int order, ArWork& work) {
     const int32_t size = static_cast<int32_t>(x.size());
     first = std::max(first, 0);
     last = std::min(last, size - 1);
@@ -130,7 +167,8 @@ bool ArRestore(std::span<double> x, int32_t first, int32_t last, int order) {
     const int p = std::min<int32_t>(order, good / 2);
     if (p < 1) return false;
     const std::span<const double> sides[] = {before, after};
-    return ArInterpolate(x, first, last, BurgFit(sides, p));
+    BurgFit(sides, p, work.Model, work);
+    return ArInterpolate(x, first, last, work.Model, work);
 }
 
 } // namespace vornel

@@ -12,12 +12,29 @@ namespace vornel {
 // The model x[n] + a[1] x[n-1] + ... + a[p] x[n-p] = e[n]; a[0] is 1.
 using ArCoefficients = std::vector<double>;
 
+// The working storage of the fits and the interpolations. Kept by a caller
+// that fits model after model, it makes them allocate nothing once it has
+// room for the longest stretches, order and gap (Reserve).
+struct ArWork {
+    std::vector<double> F, B, Previous;   // the fit's errors and last stage
+    std::vector<size_t> Starts;           // of each stretch in F and B
+    std::vector<double> Known, Band, Rhs; // the interpolation's system
+    ArCoefficients Model;                 // the model ArRestore fits
+
+    // Room for stretches of up to samples in all, models of up to order and
+    // gaps of up to gap samples.
+    void Reserve(int32_t samples, int order, int32_t gap);
+};
+
 // Fits a model of the given order by Burg's method, the reflection
 // coefficients taken over all the stretches together (a stretch shorter than
 // a stage's order adds nothing to it). Stops early, keeping the order, when
 // the error is spent (silence). Returns order + 1 coefficients.
 ArCoefficients BurgFit(std::span<const std::span<const double>> stretches, int order);
 ArCoefficients BurgFit(std::span<const double> x, int order);
+// The same into a, with work's storage.
+void BurgFit(std::span<const std::span<const double>> stretches, int order, ArCoefficients& a, ArWork& work);
+void BurgFit(std::span<const double> x, int order, ArCoefficients& a, ArWork& work);
 
 // The forward prediction error e[n] of x[n] for n = 0 .. size - 1; before
 // sample order the sum uses the samples there are.
@@ -28,12 +45,14 @@ void PredictionError(std::span<const double> x, const ArCoefficients& a, std::sp
 // (a banded symmetric system, solved by Cholesky's method). False, and x as it
 // was, when the system is singular.
 bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoefficients& a);
+bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoefficients& a, ArWork& work);
 
 // The least-squares AR restoration of the gap first .. last of x: a model of
 // at most the given order is fitted by Burg to the samples on both sides and
 // the gap interpolated. Fewer than 2 * order good samples lower the order; a
 // gap without any good sample beside it is left alone (false).
 bool ArRestore(std::span<double> x, int32_t first, int32_t last, int order);
+bool ArRestore(std::span<double> x, int32_t first, int32_t last, int order, ArWork& work);
 
 // The order the model repairs use.
 constexpr int ArRepairOrder = 30;

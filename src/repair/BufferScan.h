@@ -8,12 +8,14 @@
 
 namespace vornel {
 
+struct RebuildWork;
+
 class BufferScan {
 public:
     BufferScan(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, GlitchList* store,
-               bool repair, bool cancellable)
+               bool repair, bool cancellable, RebuildWork* rebuild)
         : p_(p), buffer_(buffer), first_(first), last_(last), store_(store), repair_(repair),
-          cancellable_(cancellable) {}
+          cancellable_(cancellable), rebuild_(rebuild) {}
 
     int32_t ScanBuffer();
 
@@ -37,6 +39,7 @@ private:
     GlitchList* store_;
     bool repair_;
     bool cancellable_;
+    RebuildWork* rebuild_; // the AR repair's storage, or none: the thread's own
     int32_t count_ = 0;
     // The window statistics of each channel (MeanGap only in blip windows).
     int32_t MeanStep[2] = {1, 1};

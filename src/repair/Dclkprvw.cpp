@@ -81,17 +81,25 @@ void PreviewBars::ChoosePreset(const ClickPreset& preset) {
     p_.Shape = preset.Shape;
 }
 
+PreviewWork::PreviewWork(int32_t samples)
+    : Unrepaired(2 * static_cast<size_t>(samples)), Model(samples), Rebuild(samples) {}
+
 int32_t PreviewDeclickBuffer(const DeclickParams& p, int16_t* block, int32_t first, int32_t last,
-                             int16_t* unrepaired) {
+                             PreviewWork& work) {
     const size_t values = 2 * static_cast<size_t>(last - first + 1);
-    if (p.DiffOnly) std::memcpy(unrepaired, block, values * sizeof(int16_t));
+    std::vector<int16_t>& unrepaired = work.Unrepaired;
+    if (p.DiffOnly) {
+        unrepaired.resize(std::max(unrepaired.size(), values));
+        std::memcpy(unrepaired.data(), block, values * sizeof(int16_t));
+    }
     int32_t clicks = 0;
     if (p.DeclickOn && ScanParamsFit(p) && p.Shape == csModel) {
-        clicks = ModelScanBuffer(p, block, first, last, first, last, nullptr, true); // the buffer whole
+        clicks =
+            ModelScanBuffer(p, block, first, last, first, last, nullptr, true, &work.Model, &work.Rebuild);
     } else if (p.DeclickOn && ScanParamsFit(p)) {
         for (int32_t c = first;;) {
             const int32_t e = std::min(c + ScanBufferSamples - 1, last);
-            clicks += ScanBuffer(p, block + 2 * (c - first), c, e, nullptr, true);
+            clicks += ScanBuffer(p, block + 2 * (c - first), c, e, nullptr, true, true, &work.Rebuild);
             if (e == last) break;
             c = std::max(c + 1, e - p.ClickWidth + 1); // sub-blocks overlap by the click width
         }

@@ -5,8 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "repair/Declick.h"
+#include "repair/ModelDetect.h"
+#include "repair/Rebuild.h"
 #include "repair/Setclick.h"
 
 namespace vornel {
@@ -51,15 +54,28 @@ private:
     Shown shown_;
 };
 
+// The working storage of the declick preview's repairs of playback buffers
+// of up to a given number of samples, made when the preview opens: the
+// buffer's copy before its repair, the model detector's arrays and the AR
+// repair's.
+struct PreviewWork {
+    explicit PreviewWork(int32_t samples);
+
+    std::vector<int16_t> Unrepaired;
+    ModelScratch Model;
+    RebuildWork Rebuild;
+};
+
 // Repairs a playback buffer of the stereo samples first..last in place as
-// the declick preview plays it: in sub-blocks of at most 3000 samples that
-// overlap by the click width, each scanned with the clicks repaired and not
-// stored. With p.DiffOnly the buffer then holds only what the repair took
-// out, the unrepaired sound less the repaired, saturated to 16 bits;
-// unrepaired is room for the buffer's copy (as many samples). Without
+// the declick preview plays it: with the model detector the buffer whole,
+// with the shape rules in sub-blocks of at most 3000 samples that overlap by
+// the click width, each scanned with the clicks repaired and not stored.
+// With p.DiffOnly the buffer then holds only what the repair took out, the
+// unrepaired sound less the repaired, saturated to 16 bits. Without
 // p.DeclickOn, or with values a scan cannot run with, nothing is repaired.
-// Returns the clicks repaired. Allocates nothing.
+// Returns the clicks repaired. Allocates nothing when the buffer is no longer
+// than work was made for.
 int32_t PreviewDeclickBuffer(const DeclickParams& p, int16_t* block, int32_t first, int32_t last,
-                             int16_t* unrepaired);
+                             PreviewWork& work);
 
 } // namespace vornel

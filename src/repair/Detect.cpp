@@ -13,9 +13,10 @@
 namespace vornel {
 
 int32_t ScanBuffer(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, GlitchList* store,
-                   bool repair, bool cancellable) {
-    if (p.Shape == csModel) return ModelScanBuffer(p, buffer, first, last, first, last, store, repair);
-    return BufferScan(p, buffer, first, last, store, repair, cancellable).ScanBuffer();
+                   bool repair, bool cancellable, RebuildWork* rebuild) {
+    if (p.Shape == csModel)
+        return ModelScanBuffer(p, buffer, first, last, first, last, store, repair, nullptr, rebuild);
+    return BufferScan(p, buffer, first, last, store, repair, cancellable, rebuild).ScanBuffer();
 }
 
 // Consecutive windows overlap by the click width plus two samples, so a click
@@ -170,7 +171,7 @@ void BufferScan::RepairInBuffer(int32_t position, int ch) {
     const int32_t e = std::min(position + h, last_);
     if (e - s < 2) return; // no sample between the ends
     if (p_.UseAR) {
-        RebuildInBuffer(buffer_, first_, last_, ch, s + 1, e - 1, RepairCurve::AR);
+        RebuildInBuffer(buffer_, first_, last_, ch, s + 1, e - 1, RepairCurve::AR, rebuild_);
         return;
     }
     const int32_t vs = v(s, ch), ve = v(e, ch);

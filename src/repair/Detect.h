@@ -9,6 +9,8 @@
 
 namespace vornel {
 
+struct RebuildWork;
+
 // The size of the buffer every scan of the document reads into.
 constexpr int32_t ScanBufferSamples = 3000;
 
@@ -18,8 +20,9 @@ constexpr int32_t ScanBufferSamples = 3000;
 // is set. Returns the clicks found, less those store refused as repeats.
 // Positions are tested while Prog.CancelFlag is set, unless cancellable is
 // off (a search thread, which must not read the flag the window thread
-// writes). The caller has checked ScanParamsUsable(p).
+// writes). The AR repairs use rebuild's storage when it is given. The caller
+// has checked ScanParamsUsable(p).
 int32_t ScanBuffer(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, GlitchList* store,
-                   bool repair, bool cancellable = true);
+                   bool repair, bool cancellable = true, RebuildWork* rebuild = nullptr);
 
 } // namespace vornel

@@ -17,6 +17,16 @@ struct ChannelScratch {
     // Per sample and direction (forward, backward): 2 beyond the threshold,
     // 1 beyond the lower threshold that only carries a click on, else 0.
     std::vector<uint8_t> forward, backward;
+    ArCoefficients a; // the block's model
+    ArWork ar;
+
+    // Room for a buffer of n samples.
+    void Reserve(int32_t n) {
+        for (auto* v : {&x, &e, &magnitudes}) v->reserve(n);
+        for (auto* v : {&forward, &backward}) v->reserve(n);
+        a.reserve(ModelOrder + 1);
+        ar.Reserve(ModelBlock, ModelOrder, 0);
+    }
 };
 
 uint8_t Flag(double error, double threshold, double lower) {
@@ -41,7 +51,8 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
         const int32_t len = be - bs;
         const int order = std::min<int32_t>(ModelOrder, len / 4);
         if (order >= 1) {
-            const ArCoefficients a = BurgFit(std::span<const double>(s.x.data() + bs, len), order);
+            BurgFit(std::span<const double>(s.x.data() + bs, len), order, s.a, s.ar);
+            const ArCoefficients& a = s.a;
             // The forward errors inside the block, with the samples before it as history.
             s.magnitudes.clear();
             for (int32_t i = bs; i < be; ++i) {
@@ -134,12 +145,35 @@ void ChannelClicks(const DeclickParams& p, const ChannelScratch& s, int32_t firs
 
 } // namespace
 
+struct ModelScratch::Arrays {
+    ChannelScratch channel;
+    std::vector<Glitch> found[2], clicks;
+};
+
+ModelScratch::ModelScratch(int32_t samples) : arrays_(std::make_unique<Arrays>()) {
+    arrays_->channel.Reserve(samples);
+    for (auto* v : {&arrays_->found[0], &arrays_->found[1], &arrays_->clicks}) v->reserve(samples);
+}
+
+ModelScratch::~ModelScratch() = default;
+
+namespace {
+
+// The storage of a search given none, made on the thread's first such search.
+ModelScratch& ThreadScratch() {
+    thread_local ModelScratch own;
+    return own;
+}
+
+} // namespace
+
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
-                     int32_t to, std::vector<Glitch>& out) {
+                     int32_t to, std::vector<Glitch>& out, ModelScratch* given) {
     const int32_t n = last - first + 1;
     if (n < 2) return;
-    thread_local ChannelScratch scratch;
-    thread_local std::vector<Glitch> found[2];
+    ModelScratch::Arrays& arrays = (given ? *given : ThreadScratch()).Get();
+    ChannelScratch& scratch = arrays.channel;
+    auto& found = arrays.found;
     for (int ch = 0; ch < 2; ++ch) {
         found[ch].clear();
         if (!(ch == 0 ? p.ProcessLeft : p.ProcessRight)) continue;
@@ -168,14 +202,16 @@ void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t firs
 }
 
 int32_t ModelScanBuffer(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, int32_t from,
-                        int32_t to, GlitchList* store, bool repair) {
-    thread_local std::vector<Glitch> clicks;
+                        int32_t to, GlitchList* store, bool repair, ModelScratch* scratch,
+                        RebuildWork* rebuild) {
+    ModelScratch& use = scratch ? *scratch : ThreadScratch();
+    std::vector<Glitch>& clicks = use.Get().clicks;
     clicks.clear();
-    FindModelClicks(p, buffer, first, last, from, to, clicks);
+    FindModelClicks(p, buffer, first, last, from, to, clicks, &use);
     int32_t count = 0;
     for (const Glitch& g : clicks) {
         if (!store || store->Add(g)) ++count;
-        if (repair) RebuildInBuffer(buffer, first, last, g.Channel, g.First, g.Last, CurveOf(p));
+        if (repair) RebuildInBuffer(buffer, first, last, g.Channel, g.First, g.Last, CurveOf(p), rebuild);
     }
     return count;
 }

@@ -3,6 +3,7 @@
 // its inverse filter, and the samples whose prediction error stands far out
 // of the error's robust spread, joined into clicks with their extents.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "repair/Declick.h"
@@ -17,6 +18,23 @@ constexpr int32_t ModelBothChannels = 4; // clicks this close on the two channel
 constexpr double ModelCarryOn = 0.2;     // the share of the threshold that carries a found click on
 constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried on over
 
+struct RebuildWork;
+
+// The working storage of the model detector's search, for buffers of up to a
+// given number of samples. Kept by a caller that searches buffer after buffer
+// (the declick preview), it lets the search allocate nothing; a longer buffer
+// grows it. Without one a search uses its thread's own.
+class ModelScratch {
+public:
+    explicit ModelScratch(int32_t samples = 0);
+    ~ModelScratch();
+    struct Arrays;
+    Arrays& Get() { return *arrays_; }
+
+private:
+    std::unique_ptr<Arrays> arrays_;
+};
+
 // Finds the clicks in buffer (interleaved left, right), which holds samples
 // first .. last, and appends those whose position lies in from .. to to out,
 // in the order of their positions, left before right. A click starts at a
@@ -28,12 +46,14 @@ constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried o
 // RelAmplitude / 100 times the robust spread of its block's errors
 // (1.4826 times their median absolute value).
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
-                     int32_t to, std::vector<Glitch>& out);
+                     int32_t to, std::vector<Glitch>& out, ModelScratch* scratch = nullptr);
 
 // FindModelClicks, then each click added to store when given and, with
-// repair, rebuilt in buffer over its extent by the curve p chooses. Returns the
-// clicks found, less those store refused as repeats.
+// repair, rebuilt in buffer over its extent by the curve p chooses (with
+// rebuild's storage when given). Returns the clicks found, less those store
+// refused as repeats.
 int32_t ModelScanBuffer(const DeclickParams& p, int16_t* buffer, int32_t first, int32_t last, int32_t from,
-                        int32_t to, GlitchList* store, bool repair);
+                        int32_t to, GlitchList* store, bool repair, ModelScratch* scratch = nullptr,
+                        RebuildWork* rebuild = nullptr);
 
 } // namespace vornel

@@ -15,15 +15,30 @@ RepairCurve CurveOf(const DeclickParams& p) {
 }
 
 int ArOrder(int32_t n) {
-    return static_cast<int>(std::clamp<int32_t>(2 * n, ArRepairOrder, 60));
+    return static_cast<int>(std::clamp<int32_t>(2 * n, ArRepairOrder, ArHighestOrder));
 }
 
 int32_t ArContext(int32_t n) {
     return std::max<int32_t>(1024, 4 * ArOrder(n) + 2 * n);
 }
 
+RebuildWork::RebuildWork(int32_t samples) {
+    X.reserve(samples);
+    Ar.Reserve(samples, ArHighestOrder, samples);
+}
+
+namespace {
+
+// The storage of the AR repairs given none, the thread's own.
+RebuildWork& ThreadWork() {
+    thread_local RebuildWork own;
+    return own;
+}
+
+} // namespace
+
 bool RebuildInBuffer(int16_t* buffer, int32_t first, int32_t last, int ch, int32_t from, int32_t to,
-                     RepairCurve curve) {
+                     RepairCurve curve, RebuildWork* work) {
     from = std::max(from, first);
     to = std::min(to, last);
     if (from > to) return false;
@@ -32,7 +47,8 @@ bool RebuildInBuffer(int16_t* buffer, int32_t first, int32_t last, int ch, int32
     if (curve == RepairCurve::AR) {
         const int32_t context = ArContext(to - from + 1);
         const int32_t s = std::max(first, from - context), e = std::min(last, to + context);
-        thread_local std::vector<double> x;
+        RebuildWork& w = work ? *work : ThreadWork();
+        std::vector<double>& x = w.X;
         double peak = 0; // of the good samples around the gap
         for (int32_t k = s; k <= e; ++k)
             if (k < from || k > to) peak = std::max(peak, std::abs(static_cast<double>(at(k))));
@@ -41,7 +57,7 @@ bool RebuildInBuffer(int16_t* buffer, int32_t first, int32_t last, int ch, int32
         for (const int order : {ArOrder(to - from + 1), ArRepairOrder}) {
             x.resize(e - s + 1);
             for (int32_t k = s; k <= e; ++k) x[k - s] = at(k);
-            if (!ArRestore(x, from - s, to - s, order)) continue;
+            if (!ArRestore(x, from - s, to - s, order, w.Ar)) continue;
             double swing = 0;
             for (int32_t k = from; k <= to; ++k) swing = std::max(swing, std::abs(x[k - s]));
             if (swing > ArLargestSwing * peak + 1) continue;

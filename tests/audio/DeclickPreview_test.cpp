@@ -39,7 +39,7 @@ using Schedule = std::function<DeclickParams(int32_t buffer)>;
 Samples Offline(const WaveFile& wave, int32_t first, int32_t last, const Schedule& values,
                 std::vector<int32_t>* clicksPerBuffer = nullptr) {
     Samples heard;
-    Samples scratch(2 * Buffer);
+    PreviewWork work(Buffer);
     const std::unique_ptr<FileStream> file = wave.OpenStream();
     for (int32_t start = first, n = 1; start <= last; start += Buffer, ++n) {
         const int32_t end = std::min(last, start + Buffer - 1);
@@ -47,7 +47,7 @@ Samples Offline(const WaveFile& wave, int32_t first, int32_t last, const Schedul
         Samples block(2 * static_cast<size_t>(end - start + 1));
         wave.ReadRange(*file, p.IncludeUpdates, start, end, block.data());
         const int32_t clicks =
-            p.DeclickOn || p.DiffOnly ? PreviewDeclickBuffer(p, block.data(), start, end, scratch.data()) : 0;
+            p.DeclickOn || p.DiffOnly ? PreviewDeclickBuffer(p, block.data(), start, end, work) : 0;
         if (clicksPerBuffer) clicksPerBuffer->push_back(clicks);
         heard.insert(heard.end(), block.begin(), block.end());
     }

@@ -1,10 +1,14 @@
-// The declick preview's processing of a playback buffer allocates nothing:
-// the values are copied, the repair and the difference work in place. Every
+// The declick preview's processing of a playback buffer allocates nothing,
+// with the shape rules or the model detector, by line or by AR model: the
+// values are copied, the repair and the difference work in place, in storage
+// made when the preview opens. Every
 // allocation of this test program passes through the counter below, which
 // counts only while a test asks it to.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "PlayFixture.h"
 #include "audio/NullDevice.h"
@@ -53,11 +57,23 @@ TEST_F(PreviewAllocationsTest, RepairingABufferAllocatesNothing) {
                      n, [](int i) { return std::lround(3000 * std::sin(i * 0.02)) + (i % 997 ? 0 : 12000); },
                      [](int i) { return std::lround(2000 * std::sin(i * 0.03)) - (i % 1499 ? 0 : 9000); }));
     Prog.CancelFlag = true;
-    const ClickPreset& severe = FactoryClickPresets()[0];
-    for (const bool diff : {false, true}) {
+    const ClickPresetList& presets = FactoryClickPresets();
+    const auto model =
+        std::find_if(presets.begin(), presets.end(), [](const ClickPreset& p) { return p.Shape == csModel; });
+    ASSERT_NE(model, presets.end());
+    struct Case {
+        const ClickPreset& preset;
+        bool ar, diff;
+    };
+    const Case cases[] = {{presets[0], false, false}, {presets[0], false, true}, {presets[0], true, false},
+                          {*model, false, false},     {*model, true, false},     {*model, true, true}};
+    for (const Case& c : cases) {
+        const std::string what =
+            c.preset.Name + (c.ar ? ", AR" : "") + (c.diff ? ", hearing what is removed" : "");
         QuietHost host;
-        ApplyClickPreset(severe, host.Params);
-        host.Params.DiffOnly = diff;
+        ApplyClickPreset(c.preset, host.Params);
+        host.Params.UseAR = c.ar;
+        host.Params.DiffOnly = c.diff;
         host.Params.IncludeUpdates = false; // the file's samples only, as they are read for any playback
         NullDevice none;
         PlayArgs args;
@@ -71,8 +87,8 @@ TEST_F(PreviewAllocationsTest, RepairingABufferAllocatesNothing) {
         for (int32_t at = 0; at + player.BufferSamples() <= n; at += player.BufferSamples())
             player.FillPlayBuffer(*stream, block.data(), at, at + player.BufferSamples() - 1);
         counting = false;
-        EXPECT_EQ(allocations, 0u) << (diff ? "hearing what is removed" : "repaired");
-        EXPECT_GT(host.Shown, 100) << "the clicks were repaired";
+        EXPECT_EQ(allocations, 0u) << what;
+        EXPECT_GT(host.Shown, 100) << what << ": the clicks were repaired";
     }
 }
 

@@ -67,10 +67,9 @@ Samples Clicked(int n) {
 Samples Previewed(const Samples& s, int first, int last, const DeclickParams& p, int& clicks) {
     Prog.CancelFlag = true;
     Samples heard(s.begin() + 2 * first, s.begin() + 2 * (last + 1));
-    Samples scratch(2 * 4410);
+    PreviewWork work(4410);
     for (int b = first; b <= last; b += 4410)
-        clicks += PreviewDeclickBuffer(p, heard.data() + 2 * (b - first), b, std::min(last, b + 4409),
-                                       scratch.data());
+        clicks += PreviewDeclickBuffer(p, heard.data() + 2 * (b - first), b, std::min(last, b + 4409), work);
     return heard;
 }
 

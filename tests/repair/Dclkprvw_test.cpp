@@ -144,8 +144,9 @@ TEST_F(PreviewBufferTest, RepairsInOverlappingSubBlocksAsTheScanDoes) {
     const int32_t n = 4410, first = 100000;
     const std::vector<int16_t> source = Clicked(n, 1000, {500, 2995, 4000}, 8000);
     DeclickParams p;
-    std::vector<int16_t> block = source, scratch(source.size());
-    const int32_t clicks = PreviewDeclickBuffer(p, block.data(), first, first + n - 1, scratch.data());
+    std::vector<int16_t> block = source;
+    PreviewWork work(n);
+    const int32_t clicks = PreviewDeclickBuffer(p, block.data(), first, first + n - 1, work);
 
     std::vector<int16_t> expected = source;
     int32_t found = ScanBuffer(p, expected.data(), first, first + 2999, nullptr, true);
@@ -162,12 +163,13 @@ TEST_F(PreviewBufferTest, TheDifferenceIsTheUnrepairedLessTheRepairedSaturated) 
     // Clicks from the floor to the ceiling: their difference does not fit in 16 bits.
     const std::vector<int16_t> source = Clicked(n, -30000, {300, 1200}, 62767);
     DeclickParams p;
-    std::vector<int16_t> repaired = source, scratch(source.size());
-    PreviewDeclickBuffer(p, repaired.data(), 0, n - 1, scratch.data());
+    std::vector<int16_t> repaired = source;
+    PreviewWork work(n);
+    PreviewDeclickBuffer(p, repaired.data(), 0, n - 1, work);
 
     p.DiffOnly = true;
     std::vector<int16_t> diff = source;
-    const int32_t clicks = PreviewDeclickBuffer(p, diff.data(), 0, n - 1, scratch.data());
+    const int32_t clicks = PreviewDeclickBuffer(p, diff.data(), 0, n - 1, work);
     EXPECT_GE(clicks, 3);
     bool saturated = false;
     for (size_t k = 0; k < source.size(); ++k) {
@@ -184,7 +186,7 @@ TEST_F(PreviewBufferTest, TheDifferenceIsTheUnrepairedLessTheRepairedSaturated) 
     neither.ProcessLeft = neither.ProcessRight = false;
     for (const DeclickParams& q : {off, neither}) {
         std::vector<int16_t> silent = source;
-        EXPECT_EQ(PreviewDeclickBuffer(q, silent.data(), 0, n - 1, scratch.data()), 0);
+        EXPECT_EQ(PreviewDeclickBuffer(q, silent.data(), 0, n - 1, work), 0);
         EXPECT_TRUE(std::all_of(silent.begin(), silent.end(), [](int16_t v) { return v == 0; }));
     }
 }
