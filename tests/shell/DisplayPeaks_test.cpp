@@ -35,38 +35,15 @@ constexpr int Samples = 400'000;
 constexpr int Click = 123'457; // one sample of +20000 on the left in quiet music
 
 // Quiet tones with a single loud sample, on 750 columns with 400 lane rows, shown whole.
-class PeaksDisplayTest : public ::testing::Test {
+class PeaksDisplayTest : public test::PaintTest {
 protected:
-    static constexpr int32_t Columns = 750, LaneRows = 400;
-    test::ScriptedServices ui;
-    test::SettingsFolder settings;
-    test::TempDir dir;
-    Editor editor;
-    Settings savedConfig = Config;
-    ProgramState savedProg = Prog;
-    int32_t T = 0, H = 0;
-
     void SetUp() override {
         Config.showpeaks = true;
-        test::WriteWav(dir / "tones.wav",
-                       test::MakeSamples(
-                           Samples, [](int i) { return i == Click ? 20000 : (i * 37 % 2001) - 1000; },
-                           [](int i) { return (i * 53 % 1201) - 600; }));
-        ASSERT_TRUE(editor.OpenWaveFile(dir / "tones.wav"));
-        T = editor.DisplayTop();
-        editor.FormResize(Columns + 21, T + LaneRows + 22);
-        H = editor.DisplayHeight();
+        ASSERT_TRUE(
+            Open("tones.wav", test::MakeSamples(
+                                  Samples, [](int i) { return i == Click ? 20000 : (i * 37 % 2001) - 1000; },
+                                  [](int i) { return (i * 53 % 1201) - 600; })));
         Wave().ShowEntireFile();
-    }
-    void TearDown() override {
-        Config = savedConfig;
-        Prog = savedProg;
-    }
-    WaveFile& Wave() { return *editor.CurrentWave; }
-    ImageCanvas Paint(Stream* source = nullptr) {
-        ImageCanvas canvas(editor.ClientWidth, editor.ClientHeight, White);
-        editor.PaintWave(canvas, source);
-        return canvas;
     }
     // Paints, lets the summary finish and paints again, as the window does when told.
     ImageCanvas PaintWithPeaks() {

@@ -29,38 +29,15 @@ using test::White;
 // A 1000-sample file with a +1000 spike on the left and a -1000 one on the
 // right at sample 50, shown from sample 0 with a page of 100 samples on 750
 // columns: 7 columns per sample, 101 points.
-class DisplayTest : public ::testing::Test {
+class DisplayTest : public test::PaintTest {
 protected:
-    static constexpr int32_t Columns = 750, LaneRows = 400;
-    test::ScriptedServices ui;
-    test::TempDir dir;
-    Editor editor;
-    Settings savedConfig = Config;
-    ProgramState savedProg = Prog;
-    int32_t T = 0, H = 0;
-
     void SetUp() override {
         Config.showpeaks = false; // the sampled display; the peak overview has tests of its own
-        const std::string path = dir / "spike.wav";
-        test::WriteWav(path, test::MakeSamples(
-                                 1000, [](int i) { return i == 50 ? 1000 : 0; },
-                                 [](int i) { return i == 50 ? -1000 : 0; }));
-        ASSERT_TRUE(editor.OpenWaveFile(path));
-        T = editor.DisplayTop();
-        editor.FormResize(Columns + 21, T + LaneRows + 22);
-        H = editor.DisplayHeight();
+        ASSERT_TRUE(Open("spike.wav", test::MakeSamples(
+                                          1000, [](int i) { return i == 50 ? 1000 : 0; },
+                                          [](int i) { return i == 50 ? -1000 : 0; })));
         Wave().PageStart = 0;
         Wave().SetPageLength(100);
-    }
-    void TearDown() override {
-        Config = savedConfig;
-        Prog = savedProg;
-    }
-    WaveFile& Wave() { return *editor.CurrentWave; }
-    ImageCanvas Paint() {
-        ImageCanvas canvas(editor.ClientWidth, editor.ClientHeight, White);
-        editor.PaintWave(canvas);
-        return canvas;
     }
 };
 

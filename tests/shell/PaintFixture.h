@@ -1,6 +1,9 @@
 #pragma once
 // What display tests paint into and read through: a canvas of pixels that
-// records its texts, and a stream that counts the reads reaching the file.
+// records its texts, a stream that counts the reads reaching the file, and
+// an editor showing a document on a window of known size.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -8,7 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/Globals.h"
+#include "core/Settings.h"
 #include "shell/Canvas.h"
+#include "shell/Editor.h"
+#include "support/ScriptedServices.h"
+#include "support/SettingsFolder.h"
+#include "support/WavFixture.h"
 #include "support/WrappedStream.h"
 
 namespace vornel::test {
@@ -111,6 +120,41 @@ public:
         const size_t got = WrappedStream::Read(buf, n);
         if (OnRead) OnRead();
         return got;
+    }
+};
+
+// An editor with a document shown on Columns columns and LaneRows rows of
+// lanes (the first at row T, H rows for both), its own settings folder, and
+// the program state put back after each test.
+class PaintTest : public ::testing::Test {
+protected:
+    static constexpr int32_t Columns = 750, LaneRows = 400;
+    ScriptedServices ui;
+    SettingsFolder settings;
+    TempDir dir;
+    Editor editor;
+    Settings savedConfig = Config;
+    ProgramState savedProg = Prog;
+    int32_t T = 0, H = 0;
+
+    // Writes the samples as the named file of the folder and opens it in a window of that size.
+    bool Open(const std::string& name, const Samples& samples) {
+        WriteWav(dir / name, samples);
+        if (!editor.OpenWaveFile(dir / name)) return false;
+        T = editor.DisplayTop();
+        editor.FormResize(Columns + 21, T + LaneRows + 22);
+        H = editor.DisplayHeight();
+        return true;
+    }
+    void TearDown() override {
+        Config = savedConfig;
+        Prog = savedProg;
+    }
+    WaveFile& Wave() { return *editor.CurrentWave; }
+    ImageCanvas Paint(Stream* source = nullptr) {
+        ImageCanvas canvas(editor.ClientWidth, editor.ClientHeight, White);
+        editor.PaintWave(canvas, source);
+        return canvas;
     }
 };
 
