@@ -8,10 +8,10 @@
 
 #include "cli/Command.h"
 #include "cli/ConsoleServices.h"
+#include "cli/OutputCopy.h"
 #include "core/Files.h"
 #include "core/Globals.h"
 #include "core/Services.h"
-#include "core/Writers.h"
 #include "shell/Commands.h"
 #include "shell/Display.h"
 #include "shell/Editor.h"
@@ -260,16 +260,8 @@ int RunSteps(const Options& options) {
         w.SelEnd = s.Last;
     }
     // With -o every step works on a copy beside OUT, which becomes OUT when all is done.
-    std::unique_ptr<TempFile> temp;
-    if (out) {
-        if (!OutputIsNotInput(*out, w.FileName)) return ExitFailed;
-        const std::unique_ptr<FileStream> in = w.OpenStream();
-        if (!EnsureFreeSpace(*out, in->Size())) return ExitFailed;
-        temp = TempFile::Create(*out);
-        if (!temp || !CopyStream(*in, w.FileName, temp->Out(), "Failed to write to " + *out, " Writing:"))
-            return ExitFailed;
-        w.FileName = temp->Path();
-    }
+    std::unique_ptr<TempFile> copy;
+    if (out && !(copy = CopyBesideOutput(w, *out))) return ExitFailed;
 
     for (size_t k = 0; k < steps.size() && !ConsoleServices::Interrupted(); ++k) {
         const std::string& step = steps[k];
@@ -300,7 +292,7 @@ int RunSteps(const Options& options) {
     for (const std::string& key : answers.Unused())
         std::fprintf(stderr, "warning: --answer %s was not asked for\n", key.c_str());
     if (ConsoleServices::Interrupted()) return ExitInterrupted;
-    if (out) return editor.CurrentWave->Save() && temp->Commit() ? ExitOk : ExitFailed;
+    if (out) return SaveIntoOutput(*editor.CurrentWave, *copy);
     if (save) return editor.CurrentWave->Save() ? ExitOk : ExitFailed;
     if (!editor.CurrentWave->Overlays.Empty())
         std::fprintf(stderr, "note: the edits were not saved (give -o OUT.wav or --save)\n");

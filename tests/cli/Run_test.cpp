@@ -3,8 +3,11 @@
 // commands, disabled and unknown steps, dialog answers, questions and --macro.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "cli/RunCli.h"
 #include "core/Globals.h"
@@ -173,6 +176,33 @@ TEST_F(CliRun, MacrosFromTheSettingsAndTheCommandList) {
     std::vector<std::string> paths;
     ForEachMenuCommand([&](const std::string& path, size_t) { paths.push_back(path); });
     EXPECT_EQ(Lines(r.Out), paths);
+}
+
+// Ctrl+C at moments spread over a whole run with -o, the last save and the
+// commit included: exit 130 always means that OUT was not written, and no
+// temporary file is left.
+TEST_F(CliRun, CtrlCAtAnyMomentLeavesOutWholeOrAsItWas) {
+    const std::string big = dir / "big.wav";
+    WriteWav(big, MakeSamples(
+                      44100 * 120, [](int i) { return i % 1000; }, Level(5)));
+    const std::vector<std::string> args = {"run", big, "View | Select Entire File", "Edit | Fade In",
+                                           "-o",  out};
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunCli(args).Code, 0);
+    const auto whole = std::chrono::steady_clock::now() - start;
+    constexpr int Moments = 30;
+    for (int k = 1; k <= Moments; ++k) {
+        std::filesystem::remove(out);
+        CliProcess p(args);
+        std::this_thread::sleep_for(whole * k / Moments);
+        p.Signal(SIGINT);
+        const CliResult r = p.Wait();
+        SCOPED_TRACE(testing::Message() << "Ctrl+C at " << k << "/" << Moments << " of the run");
+        ASSERT_TRUE(r.Code == 130 || r.Code == 0) << r.Code << " " << r.Err;
+        EXPECT_EQ(std::filesystem::exists(out), r.Code == 0);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+    }
 }
 
 } // namespace
