@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -30,6 +32,29 @@ template <class F> bool Eventually(F condition) {
     for (int i = 0; i < 10000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return condition();
 }
+
+// VORNEL_AUDIO and the audio setting as a test found them, put back with
+// the device chosen afresh when it ends, however it ends.
+class AudioChoiceKept {
+public:
+    AudioChoiceKept() {
+        if (const char* env = std::getenv("VORNEL_AUDIO")) variable_ = env;
+    }
+    ~AudioChoiceKept() {
+        Config.audio = setting_;
+        if (variable_)
+            ::setenv("VORNEL_AUDIO", variable_->c_str(), 1);
+        else
+            ::unsetenv("VORNEL_AUDIO");
+        InstallAudio(nullptr);
+    }
+    AudioChoiceKept(const AudioChoiceKept&) = delete;
+    AudioChoiceKept& operator=(const AudioChoiceKept&) = delete;
+
+private:
+    std::optional<std::string> variable_;
+    std::string setting_ = Config.audio;
+};
 
 // A buffer of n samples all holding value on both channels.
 struct Buffer {
@@ -220,9 +245,7 @@ TEST(WaveDevice, ChoiceTextsNameTheBackEnd) {
 }
 
 TEST(WaveDevice, TheAudioSettingChoosesTheBackEndUnlessTheEnvironmentDoes) {
-    const char* env = std::getenv("VORNEL_AUDIO");
-    const std::string saved = env ? env : "";
-    const std::string savedSetting = Config.audio;
+    const AudioChoiceKept kept;
     ::unsetenv("VORNEL_AUDIO");
     Config.audio = "file:/tmp/vornel-unused.wav;in=/tmp/vornel-unused-in.wav";
     InstallAudio(nullptr);
@@ -231,22 +254,13 @@ TEST(WaveDevice, TheAudioSettingChoosesTheBackEndUnlessTheEnvironmentDoes) {
     ::setenv("VORNEL_AUDIO", "null", 1);
     InstallAudio(nullptr);
     EXPECT_EQ(Audio().InNumDevs(), 0);
-
-    Config.audio = savedSetting;
-    if (env)
-        ::setenv("VORNEL_AUDIO", saved.c_str(), 1);
-    else
-        ::unsetenv("VORNEL_AUDIO");
-    InstallAudio(nullptr);
 }
 
 // A choice naming no back-end is said and passed over: the variable for the setting, the setting for the
 // cards.
 TEST(WaveDevice, AChoiceThatNamesNoBackEndIsWarnedOfAndPassedOver) {
-    const char* env = std::getenv("VORNEL_AUDIO");
-    const std::string saved = env ? env : "";
-    const std::string savedSetting = Config.audio;
     ScriptedServices ui;
+    const AudioChoiceKept kept;
     ::setenv("VORNEL_AUDIO", "bogus", 1);
     Config.audio = "file:/tmp/vornel-unused.wav;in=/tmp/vornel-unused-in.wav";
     InstallAudio(nullptr);
@@ -259,13 +273,6 @@ TEST(WaveDevice, AChoiceThatNamesNoBackEndIsWarnedOfAndPassedOver) {
     EXPECT_EQ(ui.Messages[0].Text, "VORNEL_AUDIO ignored: unknown audio device \"bogus\"");
     EXPECT_EQ(ui.Messages[1].Text, "The audio setting ignored: unknown file device option \"loud\"");
     for (const auto& m : ui.Messages) EXPECT_EQ(m.Kind, MsgKind::Warning);
-
-    Config.audio = savedSetting;
-    if (env)
-        ::setenv("VORNEL_AUDIO", saved.c_str(), 1);
-    else
-        ::unsetenv("VORNEL_AUDIO");
-    InstallAudio(nullptr);
 }
 
 TEST(SpscQueue, HandsItemsOverInOrderBetweenTwoThreads) {
