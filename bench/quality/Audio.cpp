@@ -1,7 +1,10 @@
 #include "Audio.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <stdexcept>
 
 namespace vornel::quality {
@@ -77,6 +80,23 @@ void WriteWav(const std::string& path, const Audio& audio) {
     }
     out.write(reinterpret_cast<const char*>(frames.data()), static_cast<std::streamsize>(2 * frames.size()));
     if (!out) throw std::runtime_error("failed to write " + path);
+}
+
+void AppendFaded(Audio& all, const Audio& next, int fade) {
+    if (all.Frames() == 0) all.Rate = next.Rate;
+    for (int c = 0; c < 2; ++c) {
+        std::vector<int16_t>& out = all.Ch[c];
+        const size_t start = out.size();
+        out.insert(out.end(), next.Ch[c].begin(), next.Ch[c].end());
+        const int64_t n = static_cast<int64_t>(next.Ch[c].size()), f = std::min<int64_t>(fade, n / 2);
+        for (int64_t i = 0; i < f; ++i) {
+            const double g = 0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / f);
+            for (const int64_t k : {i, n - 1 - i}) {
+                int16_t& s = out[start + k];
+                s = static_cast<int16_t>(std::lround(s * g));
+            }
+        }
+    }
 }
 
 } // namespace vornel::quality

@@ -20,4 +20,9 @@ struct Audio {
 Audio ReadWav(const std::string& path);
 void WriteWav(const std::string& path, const Audio& audio);
 
+// Appends next to all, the ends of each faded in and out over `fade` samples
+// (a raised cosine), so that the join holds no step: excerpts cut from the
+// middle of recordings would otherwise meet with a click of their own.
+void AppendFaded(Audio& all, const Audio& next, int fade);
+
 } // namespace vornel::quality

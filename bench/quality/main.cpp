@@ -1,7 +1,8 @@
 // `declick_quality`: the steps of the declick quality benchmark that
 // bench/declick_quality.sh runs around vornel-cli and ffmpeg.
 //   declick_quality music OUT.wav SECONDS SEED        a generated music-like file
-//   declick_quality concat OUT.wav IN.wav...          files one after another
+//   declick_quality concat OUT.wav IN.wav...          files one after another, each
+//                                                     faded in and out over 10 ms
 //   declick_quality plant CLEAN.wav SEED OUT.wav TRUTH.txt
 //                                                     40 clicks a minute, with their truth
 //   declick_quality score CLEAN.wav DAMAGED.wav TRUTH.txt REPAIRED.wav CLEAN_REPAIRED.wav
@@ -21,9 +22,10 @@ using namespace vornel::quality;
 
 namespace {
 
-constexpr int tolerance = 8; // a change of at most this many steps repairs nothing audible
-constexpr int joinGap = 32;  // changes closer than this are one repair
-constexpr int slack = 16;    // a repair this close to a click found it
+constexpr int tolerance = 8;  // a change of at most this many steps repairs nothing audible
+constexpr int joinGap = 32;   // changes closer than this are one repair
+constexpr int slack = 16;     // a repair this close to a click found it
+constexpr int joinFade = 441; // samples each file of a concatenation fades in and out over
 
 int Usage() {
     std::fputs(
@@ -57,12 +59,8 @@ int main(int argc, char** argv) {
         if (step == "music" && argc == 5) {
             WriteWav(argv[2], MakeMusic(std::atof(argv[3]), std::strtoull(argv[4], nullptr, 10)));
         } else if (step == "concat" && argc >= 4) {
-            Audio all = ReadWav(argv[3]);
-            for (int i = 4; i < argc; ++i) {
-                const Audio next = ReadWav(argv[i]);
-                for (int c = 0; c < 2; ++c)
-                    all.Ch[c].insert(all.Ch[c].end(), next.Ch[c].begin(), next.Ch[c].end());
-            }
+            Audio all;
+            for (int i = 3; i < argc; ++i) AppendFaded(all, ReadWav(argv[i]), joinFade);
             WriteWav(argv[2], all);
         } else if (step == "plant" && argc == 6) {
             Audio audio = ReadWav(argv[2]);

@@ -13,19 +13,34 @@ namespace {
 // The working arrays of one channel's search, kept between calls so that a
 // thread that searches buffer after buffer allocates only at first.
 struct ChannelScratch {
-    std::vector<double> x, e, magnitudes;
+    std::vector<double> x, e, magnitudes, rebuilt;
     // Per sample and direction (forward, backward): 2 beyond the threshold,
     // 1 beyond the lower threshold that only carries a click on, else 0.
     std::vector<uint8_t> forward, backward;
     ArCoefficients a; // the block's model
     ArWork ar;
+    // Each block's model, ModelOrder + 1 coefficients a block (unused ones
+    // 0), and the first sample after those it judges.
+    std::vector<double> models;
+    std::vector<int32_t> ends;
+    // The clicks found before the model judges them, with the number of
+    // samples flagged in each.
+    struct Candidate {
+        Glitch Click;
+        int32_t Damaged;
+    };
+    std::vector<Candidate> candidates;
 
     // Room for a buffer of n samples.
     void Reserve(int32_t n) {
-        for (auto* v : {&x, &e, &magnitudes}) v->reserve(n);
+        for (auto* v : {&x, &e, &magnitudes, &rebuilt}) v->reserve(n);
         for (auto* v : {&forward, &backward}) v->reserve(n);
         a.reserve(ModelOrder + 1);
-        ar.Reserve(ModelBlock, ModelOrder, 0);
+        ar.Reserve(ModelBlock, ModelOrder, ModelBlock);
+        const size_t blocks = n / (ModelBlock - ModelOverlap) + 2;
+        models.reserve(blocks * (ModelOrder + 1));
+        ends.reserve(blocks);
+        candidates.reserve(n / 2);
     }
 };
 
@@ -43,6 +58,8 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
     s.e.assign(n, 0.0);
     s.forward.assign(n, 0);
     s.backward.assign(n, 0);
+    s.models.clear();
+    s.ends.clear();
     for (int32_t i = 0; i < n; ++i) s.x[i] = buffer[2 * static_cast<size_t>(i) + ch];
     const int32_t hop = ModelBlock - ModelOverlap, margin = ModelOverlap / 2;
     const double factor = p.RelAmplitude / 100.0 * 1.4826;
@@ -79,9 +96,44 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
                 s.forward[i] = Flag(s.e[i], threshold, lower);
                 s.backward[i] = Flag(back, threshold, lower);
             }
+            s.models.insert(s.models.end(), a.begin(), a.end());
+            s.models.resize(s.models.size() + ModelOrder + 1 - a.size(), 0.0);
+            s.ends.push_back(to);
         }
         if (be == n) break;
     }
+}
+
+double ErrorAt(std::span<const double> x, int32_t i, int32_t from, const ArCoefficients& a) {
+    const int top = std::min<int32_t>(static_cast<int>(a.size()) - 1, i - from);
+    double sum = x[i];
+    for (int k = 1; k <= top; ++k) sum += a[k] * x[i - k];
+    return sum;
+}
+
+// Whether the model a explains the click over f .. l, of which `damaged`
+// samples were flagged, as damage laid over the music: rebuilt from the
+// samples on both sides by AR interpolation, the click must take away at least
+// ModelConfirm times as much squared prediction error per damaged sample as
+// is left per error in the errors the rebuilt samples enter (from f to p
+// samples after l). Damage leaves the music going on as before, so little is
+// left; an onset (a note or a drum struck) is a change the model cannot
+// bridge, and leaves its error in the samples that follow.
+bool Explained(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l, int32_t damaged) {
+    const int p = static_cast<int>(a.size()) - 1;
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const int32_t from = std::max(0, f - p), to = std::min(n - 1, l + p);
+    if (to == l) return true; // nothing after it to judge by
+    s.rebuilt.assign(s.x.begin() + from, s.x.begin() + to + 1);
+    if (!ArInterpolate(s.rebuilt, f - from, l - from, a, s.ar)) return true;
+    double before = 0, left = 0;
+    for (int32_t i = f; i <= to; ++i) {
+        const double e = ErrorAt(s.x, i, from, a), r = ErrorAt(s.rebuilt, i - from, 0, a);
+        before += e * e;
+        left += r * r;
+    }
+    const double rest = std::max(left / (to - l), 0.25); // the quantisation noise at least
+    return before - left >= ModelConfirm * rest * damaged;
 }
 
 // The clicks of channel ch. A sample beyond the threshold in either direction
@@ -91,12 +143,13 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
 // part), carried on over the samples beside it where both pass the lower
 // threshold (gaps of up to ModelCarryGap samples between them), then grown
 // on each side.
-void ChannelClicks(const DeclickParams& p, const ChannelScratch& s, int32_t first, int32_t n, int ch,
+void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_t n, int ch,
                    std::vector<Glitch>& out) {
     const int32_t grow = std::max(1, p.RepairWidth / 2);
     const auto strong = [&](int32_t i) { return s.forward[i] == 2 || s.backward[i] == 2; };
     const auto both = [&](int32_t i) { return s.forward[i] && s.backward[i]; };
     int32_t done = -1; // the last sample of the click before
+    s.candidates.clear();
     for (int32_t i = 0; i < n; ++i) {
         if (!strong(i)) continue;
         int32_t end = i;
@@ -135,11 +188,24 @@ void ChannelClicks(const DeclickParams& p, const ChannelScratch& s, int32_t firs
         g.Last = first + std::min(n - 1, to + grow);
         // Damage this close to the click before is one with it (a scratch
         // burst), so that neither is rebuilt from the other's damage.
-        if (!out.empty() && out.back().Channel == ch && g.First - out.back().Last <= p.ClickWidth)
-            out.back().Last = g.Last;
-        else
-            out.push_back(g);
+        if (!s.candidates.empty() && g.First - s.candidates.back().Click.Last <= p.ClickWidth) {
+            s.candidates.back().Click.Last = g.Last;
+            s.candidates.back().Damaged += to - from + 1;
+        } else {
+            s.candidates.push_back({g, to - from + 1});
+        }
         i = done = std::max(end, to);
+    }
+    // Each judged by the model of the block its middle lies in.
+    constexpr size_t stride = ModelOrder + 1;
+    for (const ChannelScratch::Candidate& c : s.candidates) {
+        const int32_t f = c.Click.First - first, l = c.Click.Last - first, middle = f + (l - f) / 2;
+        const size_t block = std::upper_bound(s.ends.begin(), s.ends.end(), middle) - s.ends.begin();
+        if (block < s.ends.size()) {
+            s.a.assign(s.models.begin() + block * stride, s.models.begin() + (block + 1) * stride);
+            if (!Explained(s, s.a, f, l, c.Damaged)) continue;
+        }
+        out.push_back(c.Click);
     }
 }
 

@@ -17,6 +17,7 @@ constexpr int32_t ModelOverlap = 256;    // samples shared by neighbouring block
 constexpr int32_t ModelBothChannels = 4; // clicks this close on the two channels are one click on both
 constexpr double ModelCarryOn = 0.2;     // the share of the threshold that carries a found click on
 constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried on over
+constexpr double ModelConfirm = 25;      // how far rebuilding a click must outdo the error it leaves
 
 struct RebuildWork;
 
@@ -44,7 +45,10 @@ private:
 // buffer; its position is the middle of the extent, Upward the sign of its
 // largest error. A sample is flagged when its prediction error exceeds
 // RelAmplitude / 100 times the robust spread of its block's errors
-// (1.4826 times their median absolute value).
+// (1.4826 times their median absolute value). A click is kept only where the
+// block's model explains it as damage over the music: rebuilding its extent
+// by AR interpolation must take away at least ModelConfirm times as much
+// squared prediction error per flagged sample as it leaves per error after.
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
                      int32_t to, std::vector<Glitch>& out, ModelScratch* scratch = nullptr);
 

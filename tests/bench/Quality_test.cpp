@@ -177,5 +177,28 @@ TEST(Score, SnrInsideTheClicksAndShareChangedOutside) {
     EXPECT_NEAR(CleanShareChanged(clean, test, clicks), 1.0 / 1990, 1e-12);
 }
 
+TEST(AppendFaded, JoinsExcerptsWithoutSteps) {
+    // Two loud constant excerpts, as cut from the middle of recordings: joined
+    // plainly they would meet with a step of 20000 at the start, the join and the end.
+    Audio a = Silence(2000), b = Silence(3000);
+    for (auto& ch : a.Ch) std::fill(ch.begin(), ch.end(), 10000);
+    for (auto& ch : b.Ch) std::fill(ch.begin(), ch.end(), -10000);
+    a.Rate = b.Rate = 48000;
+    Audio all;
+    AppendFaded(all, a, 441);
+    AppendFaded(all, b, 441);
+    EXPECT_EQ(all.Rate, 48000);
+    ASSERT_EQ(all.Frames(), 5000);
+    for (const auto& ch : all.Ch) {
+        int steepest = 0;
+        for (size_t n = 1; n < ch.size(); ++n) steepest = std::max(steepest, std::abs(ch[n] - ch[n - 1]));
+        EXPECT_LE(steepest, 10000 * 3.1416 / 2 / 441 + 1);
+        EXPECT_LE(std::abs(ch.front()), 100);
+        EXPECT_LE(std::abs(ch.back()), 100);
+        EXPECT_EQ(ch[1000], 10000); // the middle of each part is as it was
+        EXPECT_EQ(ch[3500], -10000);
+    }
+}
+
 } // namespace
 } // namespace vornel::quality

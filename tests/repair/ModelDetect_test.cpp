@@ -1,7 +1,8 @@
 // The model detector and the AR repair of what it finds: clicks of the kinds
 // worn records carry, planted in a noisy two-tone signal, are found with
-// extents that cover them, clean music gives nothing, and the search of a
-// document finds, lists and repairs them across its segments.
+// extents that cover them, clean music gives nothing, onsets the model cannot
+// bridge are no clicks, and the search of a document finds, lists and repairs
+// them across its segments.
 #include "repair/ModelDetect.h"
 
 #include <algorithm>
@@ -135,6 +136,58 @@ TEST(ModelDetect, CleanMusicAndUnfollowedChannelsGiveNothing) {
     FindModelClicks(p, damaged.data(), 0, 32999, 0, 32999, found);
     EXPECT_EQ(found.size(), 2u); // the spike and the bump on the right
     for (const Glitch& g : found) EXPECT_EQ(g.Channel, 1);
+}
+
+// Quiet music (a soft tone and hiss) struck by drum-like onsets: noise bursts
+// on both channels that start at once and die away over `Decay` samples, with
+// impulses of the given heights added to the left channel.
+struct Onset {
+    int At, Decay;
+};
+std::vector<int16_t> StruckMusic(int n, const std::vector<Onset>& onsets,
+                                 const std::vector<std::pair<int, int>>& clicks) {
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    const double pi = std::numbers::pi;
+    std::vector<double> x[2] = {std::vector<double>(n), std::vector<double>(n)};
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 2; ++c)
+            x[c][i] = 300 * std::sin(2 * pi * 196.0 * i / 44100 + c) + 20 * noise(random);
+    for (const Onset& o : onsets)
+        for (int i = o.At; i < std::min(n, o.At + 8 * o.Decay); ++i) {
+            const double fade = std::exp(-double(i - o.At) / o.Decay), v = 2000 * noise(random);
+            x[0][i] += fade * v;
+            x[1][i] += fade * (0.8 * v + 400 * noise(random));
+        }
+    for (const auto& [at, height] : clicks) x[0][at] += height;
+    std::vector<int16_t> b(2 * n);
+    for (int i = 0; i < 2 * n; ++i)
+        b[i] = static_cast<int16_t>(std::clamp(std::lround(x[i % 2][i / 2]), -32768L, 32767L));
+    return b;
+}
+
+TEST(ModelDetect, OnsetsAreNotClicksButClicksRightAfterThemAre) {
+    // Bursts dying away over 20, 50 and 100 ms: the first two start with
+    // prediction errors far beyond the threshold, but the model cannot bridge them.
+    const int n = 4 * 44100;
+    const std::vector<Onset> onsets = {{20000, 880}, {60000, 2200}, {110000, 4400}};
+    std::vector<Glitch> found;
+    const std::vector<int16_t> struck = StruckMusic(n, onsets, {});
+    FindModelClicks(ModelParams(), struck.data(), 0, n - 1, 0, n - 1, found);
+    EXPECT_TRUE(found.empty()) << found.size() << " found, the first at " << found.front().Position;
+    // Clicks one decay time after each onset, where the burst still sounds at
+    // a third of its strength, and one in the quiet after them, still are found.
+    const std::vector<std::pair<int, int>> clicks = {
+        {20000 + 880, 15000}, {60000 + 2200, -15000}, {110000 + 4400, 15000}, {150000, -3000}};
+    const std::vector<int16_t> damaged = StruckMusic(n, onsets, clicks);
+    found.clear();
+    FindModelClicks(ModelParams(), damaged.data(), 0, n - 1, 0, n - 1, found);
+    ASSERT_EQ(found.size(), clicks.size());
+    for (size_t k = 0; k < clicks.size(); ++k) {
+        EXPECT_EQ(found[k].Channel, 0);
+        EXPECT_LE(found[k].First, clicks[k].first);
+        EXPECT_GE(found[k].Last, clicks[k].first);
+    }
 }
 
 // The worst error of a channel against the undamaged music around each click.
