@@ -12,7 +12,10 @@
 #            [--setting 'ARGS'] [--hour] [--no-ffmpeg]
 #   --seed N      seed of the clicks and the generated music (default 1)
 #   --music DIR   a folder of recordings (.ogg, .mp3, .flac, .wav; default the
-#                 drascula-music package's)
+#                 drascula-music package's, /usr/share/scummvm/drascula/audio);
+#                 the other packages of bench/quality/packages.txt put theirs
+#                 in /usr/share/games/wesnoth/1.16/data/core/music (orchestral)
+#                 and /usr/share/hyperrogue/music
 #   --tracks N    excerpts of recordings in the music file (default 6)
 #   --seconds S   length of each excerpt, and of the generated file (default 30
 #                 each, 180 generated)
@@ -42,7 +45,7 @@ while [ $# -gt 0 ]; do
     --work) work=$2; shift ;;
     --hour) hour=1 ;;
     --no-ffmpeg) ffmpeg=0 ;;
-    *) sed -n '2,28p' "$0" >&2; exit 2 ;;
+    *) awk 'NR > 1 && !/^#/ { exit } NR > 1' "$0" >&2; exit 2 ;;
     esac
     shift
 done
@@ -61,22 +64,37 @@ export VORNEL_CONFIG_DIR="$work/config"
 now() { echo "$EPOCHREALTIME"; }
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", b - a }'; }
 
-# Every (count/tracks)-th recording of the music folder, an excerpt from 20 s
-# in, decoded to 16-bit stereo 44.1 kHz.
+# Whether ffmpeg reads the recording and it is long enough for an excerpt
+# from 20 s in.
+long_enough() {
+    local length
+    length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$1" 2>/dev/null) || return 1
+    awk -v l="$length" -v s="$seconds" 'BEGIN { exit !(l + 0 >= 20 + s) }'
+}
+
+# Every (count/tracks)-th recording of the music folder (or the next one
+# after it that is long enough), an excerpt from 20 s in, decoded to 16-bit
+# stereo 44.1 kHz.
 music_file() {
-    local files=() picked=()
-    [ -d "$music" ] && command -v ffmpeg >/dev/null || return 1
+    local files=() picked=() names=()
+    [ -d "$music" ] && command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null || return 1
     mapfile -t files < <(find "$music" -maxdepth 1 -type f \
         \( -name '*.ogg' -o -name '*.mp3' -o -name '*.flac' -o -name '*.wav' \) | sort)
     [ ${#files[@]} -gt 0 ] || return 1
-    local step=$(((${#files[@]} + tracks - 1) / tracks)) i
-    for ((i = 0; i < ${#files[@]} && ${#picked[@]} < tracks; i += step)); do
+    local step=$(((${#files[@]} + tracks - 1) / tracks)) i=0 k
+    for ((k = 0; k < tracks; k++)); do
+        ((i = i > k * step ? i : k * step))
+        while ((i < ${#files[@]})) && ! long_enough "${files[i]}"; do ((i += 1)); done
+        ((i < ${#files[@]})) || break
         local out="$work/excerpt$i.wav"
         ffmpeg -v error -y -ss 20 -t "$seconds" -i "${files[i]}" -ar 44100 -ac 2 -c:a pcm_s16le -map_metadata -1 "$out"
         picked+=("$out")
+        names+=("$(basename "${files[i]}")")
+        ((i += 1))
     done
+    [ ${#picked[@]} -gt 0 ] || return 1
     "$tool" concat "$work/music.wav" "${picked[@]}"
-    echo "music: ${#picked[@]} excerpts of ${seconds}s from $music" >&2
+    echo "music: ${#picked[@]} excerpts of ${seconds}s from $music (${names[*]})" >&2
 }
 
 has_model=0 has_ar=0
