@@ -25,6 +25,7 @@
 #include "support/WavFixture.h"
 
 #include "AppFixture.h"
+#include "AppTest.h"
 
 using namespace vornel;
 
@@ -55,19 +56,10 @@ struct Opened {
 
 } // namespace
 
-class TestDeclickPreview : public QObject {
+class TestDeclickPreview : public test::AppTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<test::SettingsFolder> dir;
-
 private slots:
-    void init() { dir = std::make_unique<test::SettingsFolder>(); }
-    void cleanup() {
-        test::RestoreProgram();
-        dir.reset();
-    }
-
     void controlsShowTheParametersAndWriteStraightIntoThem() {
         DeclickParams p;
         p.WindowSize = 100;

@@ -30,22 +30,14 @@
 #include "support/WavFixture.h"
 
 #include "AppFixture.h"
+#include "AppTest.h"
 
 using namespace vornel;
 
-class TestEffectPreviews : public QObject {
+class TestEffectPreviews : public test::AppTest {
     Q_OBJECT
 
-private:
-    std::unique_ptr<test::SettingsFolder> dir;
-
 private slots:
-    void init() { dir = std::make_unique<test::SettingsFolder>(); }
-    void cleanup() {
-        test::RestoreProgram();
-        dir.reset();
-    }
-
     void compressionArrowsStepWithinTheLimits() {
         test::ScriptedServices ui;
         CompressSettings s;
