@@ -4,14 +4,14 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
-#include <thread>
-#include <vector>
 
 #include "core/Globals.h"
-#include "core/Rounding.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
 #include "effects/Chunks.h"
+#include "effects/EqualiserBank.h"
+#include "effects/EqualiserOutput.h"
+#include "effects/WorkerTeam.h"
 
 namespace vornel {
 
@@ -38,42 +38,17 @@ void ResetEqualiser(EqualiserState& state) {
 
 namespace {
 
-using Wide = long double; // the widest floating type there is
-
-// The rounded value is whole, so it passes through double exactly; that way
-// the conversion needs no change of the x87 rounding mode, which would stall
-// the sums of the samples around it.
-int16_t Output(Wide sum) {
-    sum = std::clamp<Wide>(sum, -32767, 32767);
-    return static_cast<int16_t>(static_cast<double>(RoundHalfEven(0.7L * sum)));
-}
+using eq::QuickOutput;
 
 using Pair = double __attribute__((vector_size(16))); // two bands side by side
 using PairBits = int64_t __attribute__((vector_size(16)));
 constexpr int Pairs = EQBands / 2;
 
-// The sum of one sample's band outputs (given as halves), each multiplied
-// by its gain, in band order; out of line, as it is seldom needed.
-[[gnu::noinline]] int16_t WideOutput(const Pair* y, const EQValues& gains) {
-    Wide sum = 0;
-    for (int b = 0; b < EQBands; ++b) sum += static_cast<Wide>(gains[b]) * (2 * y[b / 2][b % 2]);
-    return Output(sum);
-}
-
-// The output of a sum s taken in double, whose terms' magnitudes add up to
-// a: the wide sum lies within far less than a / 10^12 of it, so when s is at
-// least that far from the limits and 0.7 s from a half, both round alike.
-// False when it is too close to tell.
-inline bool QuickOutput(double s, double a, int16_t& out) {
-    constexpr int16_t top = 22937, bottom = -22937; // 0.7 times the limits, rounded
-    const double margin = 1e-12 * a;
-    if (s > 32767 + margin) return out = top, true;
-    if (s < -32767 - margin) return out = bottom, true;
-    if (std::abs(s) >= 32767 - margin) return false;
-    const double v = 0.7 * s, r = RoundHalfEven(v);
-    if (0.5 - std::abs(v - r) <= margin) return false;
-    out = static_cast<int16_t>(r);
-    return true;
+// The wide sum of one sample's band outputs, given in pairs.
+int16_t WideOutput(const Pair* y, const EQValues& gains) {
+    double u[EQBands];
+    for (int b = 0; b < EQBands; ++b) u[b] = y[b / 2][b % 2];
+    return eq::WideOutput(u, gains);
 }
 
 Pair At(const EQValues& v, int j) {
@@ -225,29 +200,17 @@ std::complex<double> EqualiserResponse(const EQValues& gains, double hz, double 
     return 0.7 * sum;
 }
 
-// The two channels' filters are independent, so each runs on a thread of its
-// own, writing into a buffer of its own rather than into shared cache lines.
+// The selection's runs of chunks pass through the filter bank spread over
+// the worker team; its outputs are EqualiseBuffer's.
 int32_t Equalise(WaveFile& wave, bool direct, EqualiserState& state, const EQValues& gains) {
     if (wave.SelStart < 0 || wave.SelStart >= wave.SelEnd) return 0;
     ResetEqualiser(state);
     Progress progress(" Equalising:");
-    std::vector<int16_t> out[2];
-    const bool store[2] = {Prog.EditLeft, Prog.EditRight}; // read here, as the chunks run on another thread
+    EqualiserBank bank(WorkerTeam::Shared());
+    // Read here, as the chunks run on another thread.
+    const bool storeLeft = Prog.EditLeft, storeRight = Prog.EditRight;
     return ApplyEffect(wave, direct, progress, [&](int16_t* samples, int32_t count) {
-        const int p = static_cast<int>((state.P + static_cast<int64_t>(count)) % 3);
-        auto run = [&](int ch) {
-            out[ch].resize(static_cast<size_t>(count));
-            Channel c(state, ch, gains);
-            c.Run(samples + ch, out[ch].data(), 1, count, store[ch]);
-            c.StoreInto(state, p);
-        };
-        std::thread left(run, 0);
-        run(1);
-        left.join();
-        state.P = p;
-        for (int ch = 0; ch < 2; ++ch)
-            if (store[ch])
-                for (int32_t i = 0; i < count; ++i) samples[2 * i + ch] = out[ch][static_cast<size_t>(i)];
+        bank.Run(state, samples, count, storeLeft, storeRight, gains);
     });
 }
 

@@ -1,12 +1,17 @@
 // The equaliser: the filter bank against a reference worked out here in
 // plain doubles, the limit before the output scale, channels left alone,
-// the state running on from buffer to buffer and chunk to chunk.
+// the state running on from buffer to buffer and chunk to chunk; the bank
+// spread over threads against the single-buffer filters, sample for sample.
 #include "effects/Equaliser.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
+#include "effects/EqualiserBank.h"
+#include "effects/WorkerTeam.h"
 #include "support/DocumentFixture.h"
 
 namespace vornel::test {
@@ -32,6 +37,7 @@ public:
             y2_[k] = y1_[k];
             y1_[k] = y;
             sum += gains_[k] * y;
+            bands_[k] = y;
         }
         x2_ = x1_;
         x1_ = in;
@@ -39,9 +45,12 @@ public:
         return static_cast<int16_t>(std::nearbyint(0.7 * sum));
     }
 
+    // The ten band outputs of the last sample.
+    const double (&Bands() const)[10] { return bands_; }
+
 private:
     std::vector<double> gains_;
-    double x1_ = 0, x2_ = 0, y1_[10] = {}, y2_[10] = {};
+    double x1_ = 0, x2_ = 0, y1_[10] = {}, y2_[10] = {}, bands_[10] = {};
 };
 
 std::vector<int16_t> Sine(int n, double hz, double rate, double amplitude, double phase = 0) {
@@ -146,6 +155,140 @@ TEST(EqualiserResponseTest, AgreesWithWhatTheFiltersDo) {
     }
 }
 
+// A loud recording at the given rate: tones low, middle and high with noise,
+// bursts of a full-scale square wave that drive the sums past the limits,
+// and a stretch of digital silence in which the filters die away.
+std::vector<int16_t> LoudSignal(int n, double rate, uint32_t seed) {
+    std::vector<int16_t> s(2 * static_cast<size_t>(n));
+    uint32_t noise = seed;
+    for (int i = 0; i < n; ++i) {
+        const double t = i / rate;
+        for (int ch = 0; ch < 2; ++ch) {
+            noise = noise * 1664525u + 1013904223u;
+            double v = 9000 * std::sin(2 * std::numbers::pi * 60 * t + ch) +
+                       9000 * std::sin(2 * std::numbers::pi * 1000 * t) +
+                       7000 * std::sin(2 * std::numbers::pi * 9000 * t + 2 * ch) +
+                       (static_cast<double>(noise >> 16) - 32768) / 4;
+            if (i % 50000 >= 40000 && i % 50000 < 43000) v = (i / 13 + ch) % 2 ? 32767 : -32768;
+            if (i % 200000 >= 150000 && i % 200000 < 170000) v = 0;
+            s[2 * static_cast<size_t>(i) + ch] = static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+        }
+    }
+    return s;
+}
+
+EQValues LoudGains() {
+    EQValues gains;
+    const double levels[EQBands] = {12, -12, 6, 12, 0, -6, 12, 3.5, 12, -12};
+    for (int b = 0; b < EQBands; ++b) gains[b] = EQGain(levels[b]);
+    return gains;
+}
+
+void ExpectSameState(const EqualiserState& a, const EqualiserState& b) {
+    EXPECT_EQ(a.P, b.P);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(a.X[ch][i], b.X[ch][i]) << ch << " " << i;
+            for (int band = 0; band < EQBands; ++band) EXPECT_EQ(a.Y[band][ch][i], b.Y[band][ch][i]) << band;
+        }
+}
+
+// Filters in with both: the single-buffer filters in preview-sized buffers,
+// the bank in runs of the given lengths (the rest in one); returns both.
+std::pair<std::vector<int16_t>, std::vector<int16_t>> BothWays(const std::vector<int16_t>& in,
+                                                               const EQValues& gains, bool storeLeft,
+                                                               bool storeRight,
+                                                               const std::vector<int32_t>& runs) {
+    const int32_t n = static_cast<int32_t>(in.size() / 2);
+    std::vector<int16_t> single = in, spread = in;
+    EqualiserState a, b;
+    for (int32_t at = 0; at < n; at += 4410)
+        EqualiseBuffer(a, single.data() + 2 * at, std::min(4410, n - at), storeLeft, storeRight, gains);
+    WorkerTeam team(4);
+    EqualiserBank bank(team);
+    int32_t at = 0;
+    for (const int32_t run : runs) {
+        bank.Run(b, spread.data() + 2 * at, run, storeLeft, storeRight, gains);
+        at += run;
+    }
+    bank.Run(b, spread.data() + 2 * at, n - at, storeLeft, storeRight, gains);
+    ExpectSameState(a, b);
+    return {single, spread};
+}
+
+// Runs that start and end inside blocks, on their edges, and of one sample.
+const std::vector<int32_t> UnevenRuns = {1,
+                                         2,
+                                         EqualiserBank::Block - 1,
+                                         EqualiserBank::Block,
+                                         EqualiserBank::Block + 1,
+                                         3 * EqualiserBank::Block + 7,
+                                         1};
+
+TEST(EqualiserBankTest, GivesWhatTheSingleBufferFiltersGive) {
+    struct Case {
+        double Rate;
+        bool StoreLeft, StoreRight;
+    };
+    for (const Case c : {Case{44100, true, true}, Case{48000, true, true}, Case{44100, false, true},
+                         Case{48000, true, false}}) {
+        const std::vector<int16_t> in = LoudSignal(420000, c.Rate, 7);
+        const auto [single, spread] = BothWays(in, LoudGains(), c.StoreLeft, c.StoreRight, UnevenRuns);
+        int limited = 0;
+        for (size_t i = 0; i < in.size(); ++i) {
+            ASSERT_EQ(spread[i], single[i]) << c.Rate << " at " << i / 2 << " channel " << i % 2;
+            const bool stored = i % 2 == 0 ? c.StoreLeft : c.StoreRight;
+            if (!stored) {
+                ASSERT_EQ(spread[i], in[i]) << "a channel not stored keeps its input, at " << i / 2;
+            }
+            limited += std::abs(spread[i]) == 22937;
+        }
+        EXPECT_GT(limited, 1000) << "the bursts reach the limits";
+    }
+}
+
+// The gain of one band set so that the wide sum of one sample lies within a
+// hair of a rounding half or of a limit: the quick sums cannot tell there,
+// and both ways must give the sum in the widest type.
+TEST(EqualiserBankTest, SumsTooCloseToTellAreTakenWide) {
+    enum Near { Half, Top, Bottom };
+    struct Case {
+        double Rate;
+        Near Kind;
+        int At; // the sample, left channel
+    };
+    for (const Case c : {Case{44100, Half, 4101}, Case{48000, Half, 9000}, Case{44100, Half, 12287},
+                         Case{48000, Top, 5000}, Case{44100, Bottom, 7777}}) {
+        const std::vector<int16_t> in = LoudSignal(20000, c.Rate, 3);
+        EQValues gains = LoudGains();
+        ReferenceBank left(std::vector<double>(gains.begin(), gains.end()));
+        for (int i = 0; i <= c.At; ++i) left.Next(in[2 * static_cast<size_t>(i)]);
+        const double(&y)[10] = left.Bands();
+        int m = 0; // the band with the largest output takes the change
+        for (int b = 1; b < EQBands; ++b)
+            if (std::abs(y[b]) > std::abs(y[m])) m = b;
+        long double rest = 0, sum = 0;
+        for (int b = 0; b < EQBands; ++b) {
+            if (b != m) rest += static_cast<long double>(gains[b]) * y[b];
+            sum += static_cast<long double>(gains[b]) * y[b];
+        }
+        const long double target = c.Kind == Top ? 32767.0L
+                                   : c.Kind == Bottom
+                                       ? -32767.0L
+                                       : (std::floor(0.7L * std::clamp(sum, -3e4L, 3e4L)) + 0.5L) / 0.7L;
+        gains[m] = static_cast<double>((target - rest) / y[m]);
+        long double wide = 0;
+        for (int b = 0; b < EQBands; ++b) wide += static_cast<long double>(gains[b]) * (2 * (y[b] / 2));
+        ASSERT_LT(std::abs(wide - target), 1e-9L) << "the sum was brought next to the half or the limit";
+        const int16_t want =
+            static_cast<int16_t>(std::nearbyint(0.7L * std::clamp(wide, -32767.0L, 32767.0L)));
+
+        const auto [single, spread] = BothWays(in, gains, true, true, {c.At, 1, 2});
+        EXPECT_EQ(single[2 * static_cast<size_t>(c.At)], want) << c.Rate << " " << c.At;
+        for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(spread[i], single[i]) << c.At << " at " << i / 2;
+    }
+}
+
 class EqualiseTest : public DocumentTest {};
 
 // The menu form resets the filters and passes every selected sample through
@@ -182,6 +325,28 @@ TEST_F(EqualiseTest, ChunksRunTheFiltersOnceInOrder) {
         wave.UndoList.clear();
         Prog.EditRight = true;
     }
+}
+
+// More than one run of chunks with "Edit Left" off: the bank behind the menu
+// command gives the single-buffer filters' values, and the left keeps its own.
+TEST_F(EqualiseTest, LongSelectionGivesTheSingleBufferValues) {
+    const int32_t n = 1600000;
+    const std::vector<int16_t> in = LoudSignal(n, 48000, 11);
+    Open(
+        n, [&](int i) { return in[2 * static_cast<size_t>(i)]; },
+        [&](int i) { return in[2 * static_cast<size_t>(i) + 1]; });
+    wave.SelStart = 3;
+    wave.SelEnd = n - 2;
+    const EQValues gains = LoudGains();
+    std::vector<int16_t> want = in;
+    EqualiserState single, state;
+    EqualiseBuffer(single, want.data() + 2 * 3, n - 4, false, true, gains);
+    Prog.EditLeft = false;
+    EXPECT_GT(Equalise(wave, false, state, gains), 0);
+    ExpectSameState(state, single);
+    std::vector<int16_t> got(2 * static_cast<size_t>(n));
+    wave.ReadRange(*wave.OpenStream(), true, 0, n - 1, got.data());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << i / 2 << " channel " << i % 2;
 }
 
 TEST_F(EqualiseTest, CancelKeepsTheChunksDone) {

@@ -1,0 +1,34 @@
+#pragma once
+// The equaliser's filter bank for long runs, spread over the shared worker
+// team: the run is cut into blocks, each channel's ten band filters go
+// through the blocks in order on a member of their own, and the other members
+// turn the blocks already filtered into output samples. Every value is the
+// one EqualiseBuffer gives; the threads only change who computes it when.
+#include <cstdint>
+#include <vector>
+
+#include "effects/Equaliser.h"
+
+namespace vornel {
+
+class WorkerTeam;
+
+class EqualiserBank {
+public:
+    explicit EqualiserBank(WorkerTeam& team);
+    ~EqualiserBank();
+
+    // As EqualiseBuffer: filters count stereo samples in place, continuing
+    // from the state; a channel not stored keeps its input.
+    void Run(EqualiserState& state, int16_t* samples, int32_t count, bool storeLeft, bool storeRight,
+             const EQValues& gains);
+
+    static constexpr int32_t Block = 4096; // samples of a channel handed out at a time
+    struct History;                        // where one channel's filters stand
+
+private:
+    WorkerTeam& team_;
+    std::vector<History> starts_; // where each block starts, channel by channel
+};
+
+} // namespace vornel

@@ -1,0 +1,48 @@
+#pragma once
+// A few threads kept for work that is split over cores in many short steps
+// (the equaliser's filter bank): started on first use and kept for the life
+// of the program, so that no run pays for starting threads. Run hands one job
+// to every member at once and returns when all have done it.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vornel {
+
+class WorkerTeam {
+public:
+    // The team of members threads (the caller of Run counting as one).
+    explicit WorkerTeam(int members);
+    WorkerTeam(const WorkerTeam&) = delete;
+    WorkerTeam& operator=(const WorkerTeam&) = delete;
+    ~WorkerTeam();
+
+    int Members() const { return members_; }
+
+    // Calls job(0) on this thread and job(1) .. job(Members() - 1) on the
+    // team's threads, all at once; returns when every call has returned.
+    // Runs from several threads take turns.
+    void Run(const std::function<void(int member)>& job);
+
+    // The program's team: three members, up to six where there are cores
+    // to spare beside the thread that asked and the user interface.
+    static WorkerTeam& Shared();
+
+private:
+    void Serve(int member);
+
+    const int members_;
+    std::mutex turn_;  // held through a whole Run
+    std::mutex state_; // guards the fields below
+    std::condition_variable start_, finished_;
+    const std::function<void(int)>* job_ = nullptr;
+    uint64_t round_ = 0;
+    int busy_ = 0;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+} // namespace vornel
