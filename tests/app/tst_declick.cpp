@@ -19,6 +19,7 @@
 #include "support/WavFixture.h"
 
 #include "AppFixture.h"
+#include "AppTest.h"
 
 using namespace vornel;
 
@@ -33,12 +34,10 @@ const int Click = 12000;
 
 } // namespace
 
-class TestDeclick : public QObject {
+class TestDeclick : public test::AppTest {
     Q_OBJECT
 
 private:
-    std::unique_ptr<test::SettingsFolder> dir;
-
     std::unique_ptr<TMainForm> OpenForm() {
         const std::string path = dir->Path() + "/clicks.wav";
         test::WriteWav(path, test::MakeSamples(
@@ -73,13 +72,6 @@ private:
     }
 
 private slots:
-    void init() { dir = std::make_unique<test::SettingsFolder>(); }
-    void cleanup() {
-        Prog = ProgramState();
-        Config = Settings();
-        dir.reset();
-    }
-
     void interpolationKeysRepairAMouseSelection() {
         auto form = OpenForm();
         QVERIFY(form);
