@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/ClickedRecording.h"
 #include "cli/RunCli.h"
 #include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
@@ -18,17 +19,9 @@
 namespace vornel::test {
 namespace {
 
-// A quiet two-tone recording with one-sample clicks: left up at 10000 and
-// 50000, right down at 70000.
-Samples Recording(int n = 100000) {
-    return MakeSamples(
-        n, [](int i) { return i == 10000 || i == 50000 ? 20000 : std::lround(3000 * std::sin(i * 0.0627)); },
-        [](int i) { return i == 70000 ? -20000 : std::lround(3000 * std::sin(i * 0.047)); });
-}
-
 class CliDeclick : public ::testing::Test {
 protected:
-    void SetUp() override { WriteWav(in, Recording()); }
+    void SetUp() override { WriteWav(in, ClickedRecording()); }
     SettingsFolder dir; // the presets come from a settings file of the test's own
     std::string in = dir / "in.wav";
     std::string out = dir / "out.wav";
@@ -142,7 +135,7 @@ TEST_F(CliDeclick, LinearRepairDiffersFromBezier) {
 
 TEST_F(CliDeclick, CtrlCLeavesNoHalfWrittenOut) {
     const std::string big = dir / "big.wav";
-    WriteWav(big, Recording(44100 * 120));
+    WriteWav(big, ClickedRecording(44100 * 120));
     CliProcess p({"declick", big, "-o", out});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     p.Signal(SIGINT);
@@ -158,7 +151,7 @@ TEST_F(CliDeclick, CtrlCLeavesNoHalfWrittenOut) {
 TEST_F(CliDeclick, DeclickDirectReportsWhatStoppedIt) {
     // Ctrl+C stops the rewrite after the part being written and says so in the exit code.
     const std::string big = dir / "big.wav";
-    WriteWav(big, Recording(44100 * 120));
+    WriteWav(big, ClickedRecording(44100 * 120));
     CliProcess p({"declick-direct", big, "--yes"});
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     p.Signal(SIGINT);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 
+#include "cli/ClickedRecording.h"
 #include "cli/RunCli.h"
 #include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
@@ -18,17 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Quiet tones with one-sample clicks at 10000, 50000 (left) and 70000 (right).
-Samples Recording(int n = 100000) {
-    return MakeSamples(
-        n, [](int i) { return i == 10000 || i == 50000 ? 20000 : std::lround(3000 * std::sin(i * 0.0627)); },
-        [](int i) { return i == 70000 ? -20000 : std::lround(3000 * std::sin(i * 0.047)); });
-}
-
 class CliSafeWrites : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteWav(in, Recording());
+        WriteWav(in, ClickedRecording());
         original = ReadFile(in);
     }
     bool Contains(const std::string& text, const std::string& part) {
