@@ -17,7 +17,8 @@ struct ChannelScratch {
     // Per sample and direction (forward, backward): 2 beyond the threshold,
     // 1 beyond the lower threshold that only carries a click on, else 0.
     std::vector<uint8_t> forward, backward;
-    ArCoefficients a; // the block's model
+    ArCoefficients a, before, after; // the block's model, and those beside a click
+    std::vector<double> errors[2];   // their error sizes after the click
     ArWork ar;
     // Each block's model, ModelOrder + 1 coefficients a block (unused ones
     // 0), and the first sample after those it judges.
@@ -35,12 +36,13 @@ struct ChannelScratch {
     void Reserve(int32_t n) {
         for (auto* v : {&x, &e, &magnitudes, &rebuilt}) v->reserve(n);
         for (auto* v : {&forward, &backward}) v->reserve(n);
-        a.reserve(ModelOrder + 1);
+        for (auto* v : {&a, &before, &after}) v->reserve(ModelOrder + 1);
         ar.Reserve(ModelBlock, ModelOrder, ModelBlock);
         const size_t blocks = n / (ModelBlock - ModelOverlap) + 2;
         models.reserve(blocks * (ModelOrder + 1));
         ends.reserve(blocks);
         candidates.reserve(n / 2);
+        for (auto& v : errors) v.reserve(ModelSides);
     }
 };
 
@@ -136,6 +138,32 @@ bool Explained(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l,
     return before - left >= ModelConfirm * rest * damaged;
 }
 
+double Median(std::vector<double>& v) {
+    const auto mid = v.begin() + v.size() / 2;
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+
+// Whether the music goes on after the click over f .. l as it went before:
+// the samples after it (from p on, where the click no longer enters their
+// errors) are predicted by a model of the samples before it with errors of a
+// median size at most ModelChange times that of their own model. A note or a
+// drum struck there changes the music's model; damage does not. Near the
+// buffer's ends, where the samples are too few, it holds.
+bool Unchanged(ChannelScratch& s, int p, int32_t f, int32_t l) {
+    const int32_t n = static_cast<int32_t>(s.x.size()), after = l + p + 1;
+    if (f - ModelSides < 0 || after + ModelSides > n) return true;
+    BurgFit(std::span<const double>(s.x.data() + f - ModelSides, ModelSides), p, s.before, s.ar);
+    BurgFit(std::span<const double>(s.x.data() + after, ModelSides), p, s.after, s.ar);
+    s.errors[0].clear();
+    s.errors[1].clear();
+    for (int32_t i = after + p; i < after + ModelSides; ++i) {
+        s.errors[0].push_back(std::abs(ErrorAt(s.x, i, after, s.before)));
+        s.errors[1].push_back(std::abs(ErrorAt(s.x, i, after, s.after)));
+    }
+    return Median(s.errors[0]) <= ModelChange * std::max(Median(s.errors[1]), 0.5);
+}
+
 // The clicks of channel ch. A sample beyond the threshold in either direction
 // starts one, which takes in every such sample closer than ClickWidth to it;
 // the damage is the part of that run where both directions pass the
@@ -203,7 +231,7 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
         const size_t block = std::upper_bound(s.ends.begin(), s.ends.end(), middle) - s.ends.begin();
         if (block < s.ends.size()) {
             s.a.assign(s.models.begin() + block * stride, s.models.begin() + (block + 1) * stride);
-            if (!Explained(s, s.a, f, l, c.Damaged)) continue;
+            if (!Explained(s, s.a, f, l, c.Damaged) || !Unchanged(s, ModelOrder, f, l)) continue;
         }
         out.push_back(c.Click);
     }

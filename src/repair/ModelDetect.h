@@ -18,6 +18,8 @@ constexpr int32_t ModelBothChannels = 4; // clicks this close on the two channel
 constexpr double ModelCarryOn = 0.2;     // the share of the threshold that carries a found click on
 constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried on over
 constexpr double ModelConfirm = 25;      // how far rebuilding a click must outdo the error it leaves
+constexpr int32_t ModelSides = 256;      // samples of the models before and after a click
+constexpr double ModelChange = 7;        // how much worse the model before may predict the music after
 
 struct RebuildWork;
 
@@ -48,7 +50,10 @@ private:
 // (1.4826 times their median absolute value). A click is kept only where the
 // block's model explains it as damage over the music: rebuilding its extent
 // by AR interpolation must take away at least ModelConfirm times as much
-// squared prediction error per flagged sample as it leaves per error after.
+// squared prediction error per flagged sample as it leaves per error after,
+// and the music after it must go on as before (a model of the ModelSides
+// samples before it predicts the ModelSides after it with errors at most
+// ModelChange times the size of their own model's, in the median).
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
                      int32_t to, std::vector<Glitch>& out, ModelScratch* scratch = nullptr);
 

@@ -138,11 +138,13 @@ TEST(ModelDetect, CleanMusicAndUnfollowedChannelsGiveNothing) {
     for (const Glitch& g : found) EXPECT_EQ(g.Channel, 1);
 }
 
-// Quiet music (a soft tone and hiss) struck by drum-like onsets: noise bursts
-// on both channels that start at once and die away over `Decay` samples, with
-// impulses of the given heights added to the left channel.
+// Quiet music (a soft tone and hiss) struck by onsets on both channels that
+// start at once and die away over `Decay` samples: drum-like noise bursts, or
+// plucked notes (a tone of three harmonics rising from nothing at full
+// strength), with impulses of the given heights added to the left channel.
 struct Onset {
     int At, Decay;
+    bool Note = false;
 };
 std::vector<int16_t> StruckMusic(int n, const std::vector<Onset>& onsets,
                                  const std::vector<std::pair<int, int>>& clicks) {
@@ -155,9 +157,11 @@ std::vector<int16_t> StruckMusic(int n, const std::vector<Onset>& onsets,
             x[c][i] = 300 * std::sin(2 * pi * 196.0 * i / 44100 + c) + 20 * noise(random);
     for (const Onset& o : onsets)
         for (int i = o.At; i < std::min(n, o.At + 8 * o.Decay); ++i) {
-            const double fade = std::exp(-double(i - o.At) / o.Decay), v = 2000 * noise(random);
+            const double t = i - o.At, fade = std::exp(-t / o.Decay), w = 2 * pi * 440 * t / 44100;
+            const double v = o.Note ? 6000 * (std::sin(w) + 0.5 * std::sin(2 * w) + 0.25 * std::sin(3 * w))
+                                    : 2000 * noise(random);
             x[0][i] += fade * v;
-            x[1][i] += fade * (0.8 * v + 400 * noise(random));
+            x[1][i] += fade * (o.Note ? 0.8 * v : 0.8 * v + 400 * noise(random));
         }
     for (const auto& [at, height] : clicks) x[0][at] += height;
     std::vector<int16_t> b(2 * n);
@@ -169,8 +173,9 @@ std::vector<int16_t> StruckMusic(int n, const std::vector<Onset>& onsets,
 TEST(ModelDetect, OnsetsAreNotClicksButClicksRightAfterThemAre) {
     // Bursts dying away over 20, 50 and 100 ms: the first two start with
     // prediction errors far beyond the threshold, but the model cannot bridge them.
-    const int n = 4 * 44100;
-    const std::vector<Onset> onsets = {{20000, 880}, {60000, 2200}, {110000, 4400}};
+    const int n = 5 * 44100;
+    const std::vector<Onset> onsets = {{20000, 880},         {60000, 2200},        {110000, 4400},
+                                       {130000, 8800, true}, {170000, 4400, true}, {200000, 2200, true}};
     std::vector<Glitch> found;
     const std::vector<int16_t> struck = StruckMusic(n, onsets, {});
     FindModelClicks(ModelParams(), struck.data(), 0, n - 1, 0, n - 1, found);
@@ -178,7 +183,8 @@ TEST(ModelDetect, OnsetsAreNotClicksButClicksRightAfterThemAre) {
     // Clicks one decay time after each onset, where the burst still sounds at
     // a third of its strength, and one in the quiet after them, still are found.
     const std::vector<std::pair<int, int>> clicks = {
-        {20000 + 880, 15000}, {60000 + 2200, -15000}, {110000 + 4400, 15000}, {150000, -3000}};
+        {20000 + 880, 15000}, {60000 + 2200, -15000}, {110000 + 4400, 15000}, {130000 + 3000, -15000},
+        {150000, -3000},      {170000 + 500, 15000},  {200000 + 600, 12000}};
     const std::vector<int16_t> damaged = StruckMusic(n, onsets, clicks);
     found.clear();
     FindModelClicks(ModelParams(), damaged.data(), 0, n - 1, 0, n - 1, found);
