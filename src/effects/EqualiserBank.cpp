@@ -274,8 +274,8 @@ EqualiserBank::~EqualiserBank() = default;
 
 // Members 0 and 1 run the left and the right channel's recursion alone
 // through the blocks, noting where it stands at the start of each; the others
-// take the blocks in order, one channel at a time, and run the filters over
-// each again from there, now with the sums.
+// take the blocks in order and run the filters over each again from there,
+// now with the sums.
 void EqualiserBank::Run(EqualiserState& state, int16_t* samples, int32_t count, bool storeLeft,
                         bool storeRight, const EQValues& gains) {
     if (count < 1) return;
@@ -310,14 +310,17 @@ void EqualiserBank::Run(EqualiserState& state, int16_t* samples, int32_t count, 
             passed[ch].Publish(t + 1);
         }
     };
+    // Both channels of a block go to one member, so that no two write into
+    // the same cache lines.
     auto work = [&] {
-        for (int32_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < 2 * blocks;) {
-            const int32_t t = i / 2, ch = i % 2;
-            if (!store[ch]) continue;
-            passed[ch].AwaitAtLeast(t + 1);
+        for (int32_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
             const int32_t first = t * Block, n = std::min(Block, count - first);
-            Channel(c, starts_[static_cast<size_t>(i)], samples + 2 * static_cast<ptrdiff_t>(first) + ch, n,
-                    gain, gains);
+            for (int ch = 0; ch < 2; ++ch) {
+                if (!store[ch]) continue;
+                passed[ch].AwaitAtLeast(t + 1);
+                Channel(c, starts_[2 * static_cast<size_t>(t) + ch],
+                        samples + 2 * static_cast<ptrdiff_t>(first) + ch, n, gain, gains);
+            }
         }
     };
     team_.Run([&](int member) {
