@@ -1,5 +1,7 @@
 // Overlays, the overlay list and the index that keeps its lookups fast.
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <limits>
 
 #include "core/Globals.h"
@@ -35,15 +37,42 @@ void Interpolation::SetValue(int32_t index, int16_t value) {
     HighWritten = std::max(HighWritten, index);
 }
 
-void Interpolation::SetValues(int32_t first, const int16_t* values, int32_t count, int stride) {
-    if (Kind != KindSamples || count < 1) return;
-    const int64_t from = std::max<int64_t>(0, static_cast<int64_t>(first) - First);
-    const int64_t to =
-        std::min<int64_t>(static_cast<int64_t>(Values.size()), static_cast<int64_t>(first) - First + count);
-    if (from >= to) return;
-    const int16_t* in = values + (from - (static_cast<int64_t>(first) - First)) * stride;
-    for (int64_t at = from; at < to; ++at, in += stride) Values[static_cast<size_t>(at)] = *in;
-    HighWritten = std::max(HighWritten, static_cast<int32_t>(First + to - 1));
+namespace {
+
+// Every stride-th value from a pointer on, as a vector takes a range.
+struct Strided {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = int16_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const int16_t*;
+    using reference = const int16_t&;
+
+    const int16_t* At;
+    int Stride;
+
+    reference operator*() const { return *At; }
+    Strided& operator++() {
+        At += Stride;
+        return *this;
+    }
+    Strided operator++(int) {
+        Strided was = *this;
+        At += Stride;
+        return was;
+    }
+    bool operator==(const Strided& other) const { return At == other.At; }
+};
+
+} // namespace
+
+void Interpolation::SetSamples(int32_t first, int channel, const int16_t* values, int32_t count, int stride) {
+    const int32_t n = std::max(count, 0);
+    First = first;
+    Last = HighWritten = n > 0 ? first + n - 1 : -1;
+    Channel = static_cast<uint8_t>(channel);
+    Kind = KindSamples;
+    Values.assign(Strided{values, stride}, Strided{values + static_cast<ptrdiff_t>(n) * stride, stride});
+    ValuesBytes = 2 * n;
 }
 
 void Interpolation::SetPartner(Interpolation* right) {
@@ -158,9 +187,13 @@ struct Interps::Index {
     static int32_t Block(int32_t index) { return index >> Shift; }
     static int32_t Key(int channel, int32_t block) { return block * 2 + channel; }
 
+    // Keys of neighbouring blocks (both channels of eight blocks) lie side by
+    // side, so an overlay's blocks and the next overlay's share cache lines;
+    // the groups of them are spread over the table.
     size_t Probe(int32_t key) const {
         const size_t mask = slots.size() - 1;
-        size_t i = (static_cast<uint32_t>(key) * 0x9E3779B1u) & mask;
+        const uint32_t k = static_cast<uint32_t>(key);
+        size_t i = ((k >> 4) * 0x9E3779B1u << 4 | (k & 15)) & mask;
         while (slots[i].Key != key && slots[i].Key != NoKey) i = (i + 1) & mask;
         return i;
     }
@@ -173,15 +206,23 @@ struct Interps::Index {
         size_t i = Probe(key);
         if (slots[i].Key == key) return slots[i].List;
         if (2 * (used + 1) > slots.size()) {
-            std::vector<Slot> old(2 * slots.size());
-            old.swap(slots);
-            for (Slot& s : old)
-                if (s.Key != NoKey) slots[Probe(s.Key)] = std::move(s);
+            Grow(used + 1);
             i = Probe(key);
         }
         ++used;
         slots[i].Key = key;
         return slots[i].List;
+    }
+
+    // Makes the table hold lists at least twice as many as wanted.
+    void Grow(size_t wanted) {
+        size_t size = slots.size();
+        while (size < 2 * wanted) size *= 2;
+        if (size == slots.size()) return;
+        std::vector<Slot> old(size);
+        old.swap(slots);
+        for (Slot& s : old)
+            if (s.Key != NoKey) slots[Probe(s.Key)] = std::move(s);
     }
 
     // Overlays before sample 0 are kept with the long ones.
@@ -254,6 +295,12 @@ struct Interps::Index {
 
 Interps::Interps() : index_(std::make_unique<Index>()) {}
 Interps::~Interps() = default;
+
+void Interps::Reserve(int32_t first, int32_t last) {
+    first = std::max(first, 0);
+    if (first <= last)
+        index_->Grow(index_->used + 2 * (static_cast<size_t>(Index::Block(last) - Index::Block(first)) + 1));
+}
 
 bool Interps::Lookup(int32_t index, int channel, int16_t& value) const {
     const Index::Ref* r = index_->Newest(index, channel);

@@ -1,26 +1,32 @@
 #include "core/SampleOverlays.h"
 
-#include <memory>
-
 #include "core/Wavefl.h"
 
 namespace vornel {
 
-int32_t AddSampleOverlays(Interps& overlays, int32_t first, const int16_t* values, int32_t count) {
-    if (count < 1) return 0;
-    std::unique_ptr<Interpolation> made[2];
+SampleOverlayPair MakeSampleOverlays(int32_t first, const int16_t* values, int32_t count) {
+    SampleOverlayPair pair;
+    if (count < 1) return pair;
     for (int ch = 0; ch < 2; ++ch) {
-        made[ch] = std::make_unique<Interpolation>();
-        made[ch]->Allocate(first, first + count - 1, ch);
-        made[ch]->SetValues(first, values + ch, count, 2);
-        made[ch]->Trim();
+        pair.Made[ch] = std::make_unique<Interpolation>();
+        pair.Made[ch]->SetSamples(first, ch, values + ch, count, 2);
     }
-    Interpolation* left = made[0].get();
-    Interpolation* right = made[1].get();
-    const bool leftAdded = overlays.Add(made[0], 0);
-    const bool rightAdded = overlays.Add(made[1], 1);
+    return pair;
+}
+
+int32_t AddSampleOverlays(Interps& overlays, SampleOverlayPair& pair) {
+    if (!pair.Made[0]) return 0;
+    Interpolation* left = pair.Made[0].get();
+    Interpolation* right = pair.Made[1].get();
+    const bool leftAdded = overlays.Add(pair.Made[0], 0);
+    const bool rightAdded = overlays.Add(pair.Made[1], 1);
     if (leftAdded && rightAdded) left->SetPartner(right);
     return leftAdded + rightAdded;
+}
+
+int32_t AddSampleOverlays(Interps& overlays, int32_t first, const int16_t* values, int32_t count) {
+    SampleOverlayPair pair = MakeSampleOverlays(first, values, count);
+    return AddSampleOverlays(overlays, pair);
 }
 
 } // namespace vornel

@@ -41,8 +41,10 @@ public:
     void SetLine(int32_t first, int32_t last, int channel, int16_t firstValue, int16_t lastValue);
     void Allocate(int32_t first, int32_t last, int channel);
     void SetValue(int32_t index, int16_t value);
-    // SetValue of count values from first on, taken every stride-th from values.
-    void SetValues(int32_t first, const int16_t* values, int32_t count, int stride);
+    // Makes this a KindSamples overlay of count values from first on, taken
+    // every stride-th from values: Allocate, SetValue of each and Trim in
+    // one, each value written once.
+    void SetSamples(int32_t first, int channel, const int16_t* values, int32_t count, int stride);
     void SetPartner(Interpolation* right);
     void Trim();
     int16_t ValueAt(int32_t index) const;
@@ -77,6 +79,10 @@ public:
     Interpolation* Newest() const;
     std::unique_ptr<Interpolation> RemoveNewest();
     void Append(std::unique_ptr<Interpolation> overlay); // no edit-switch test (Redo)
+    // Makes room in the index for overlays over first..last on both channels
+    // (short ones, as many as an effect lays down), so that adding them does
+    // not grow it step by step.
+    void Reserve(int32_t first, int32_t last);
     void Clear();
 
     size_t Count() const { return items_.size(); }

@@ -57,12 +57,11 @@ int32_t Compress(WaveFile& wave, bool direct, double factor, double threshold) {
     std::vector<int16_t> mapped(65536);
     for (int32_t v = -32768; v <= 32767; ++v) mapped[v + 32768] = curve(static_cast<int16_t>(v));
     Progress progress(" Compressing:");
-    const bool store[2] = {Prog.EditLeft, Prog.EditRight}; // read here, as the chunks run on another thread
-    return ApplyEffect(wave, direct, progress, [&](int16_t* samples, int32_t count) {
-        for (int32_t i = 0; i < count; ++i)
-            for (int ch = 0; ch < 2; ++ch)
-                if (store[ch]) samples[2 * i + ch] = mapped[samples[2 * i + ch] + 32768];
-    });
+    const bool store[2] = {Prog.EditLeft, Prog.EditRight}; // read here, as the chunks run on other threads
+    return ApplyEffect(
+        wave, direct, progress,
+        [&](int16_t* samples, int32_t count) { MapSamples(samples, count, mapped, store); },
+        Runs::Independent);
 }
 
 } // namespace vornel

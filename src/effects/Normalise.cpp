@@ -1,25 +1,22 @@
 #include "effects/Normalise.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Globals.h"
 #include "core/Rounding.h"
 #include "core/Services.h"
 #include "core/Wavefl.h"
+#include "effects/ChunkRuns.h"
 #include "effects/Chunks.h"
 
 namespace vornel {
 
-int32_t ScanPeak(const WaveFile& wave, Stream& file, int32_t first, int32_t last, int16_t* buffer) {
-    if (!Progress::Going()) return 0;
-    wave.ReadRange(file, true, first, last, buffer);
+int32_t ScanPeak(const int16_t* samples, int32_t count) {
     int32_t peak = 0;
-    for (int32_t i = 0; i < 2 * (last - first + 1); ++i)
-        peak = std::max(peak, std::abs(static_cast<int32_t>(buffer[i])));
+    for (int32_t i = 0; i < 2 * count; ++i) peak = std::max(peak, std::abs(static_cast<int32_t>(samples[i])));
     return peak;
 }
 
@@ -32,33 +29,30 @@ std::vector<int16_t> ScaleTable(double gain) {
     return scaled;
 }
 
-void ScaleSamples(int16_t* samples, int32_t count, const std::vector<int16_t>& scaled) {
-    const bool store[2] = {Prog.EditLeft, Prog.EditRight};
-    for (int32_t i = 0; i < count; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            if (store[ch]) samples[2 * i + ch] = scaled[samples[2 * i + ch] + 32768];
-}
-
-// The scan reads at most 3000 samples at a time, so the file being scanned
-// is never held in memory.
+// The scan goes through the selection in runs on worker threads, so the file
+// being scanned is never held in memory.
 NormaliseResult Normalise(WaveFile& wave, bool direct) {
     if (wave.SelStart < 0 || wave.SelStart >= wave.SelEnd) return NormaliseResult::Nothing;
-    std::unique_ptr<FileStream> file = wave.OpenOrBeep();
-    if (!file) return NormaliseResult::Nothing;
+    RunWork peaks;
+    peaks.Process = [](ChunkRun& run) { run.Peak = ScanPeak(run.Samples.data(), run.Last - run.First + 1); };
+    std::optional<ChunkRuns> scan(std::in_place, wave, wave.SelStart, wave.SelEnd, std::move(peaks));
+    if (!scan->Opened()) return NormaliseResult::Nothing;
     Progress progress(" Scanning:");
     int32_t peak = 0;
-    std::vector<int16_t> buffer(2 * BlockSamples);
-    const bool scanned = ForEachChunk(wave.SelStart, wave.SelEnd, progress, [&](int32_t f, int32_t last) {
-        peak = std::max(peak, ScanPeak(wave, *file, f, last, buffer.data()));
+    const bool scanned = ForEachChunk(wave.SelStart, wave.SelEnd, progress, [&](int32_t f, int32_t) {
+        if (Progress::Going()) peak = std::max(peak, scan->Reach(f).Peak);
         return true;
     });
-    file.reset();
+    scan.reset();
     if (!scanned) return NormaliseResult::Cancelled;
     if (peak == 0) return NormaliseResult::Silent;
     progress.Caption(" Normalizing:");
     const std::vector<int16_t> scaled = ScaleTable(32767.0 / peak);
-    ApplyEffect(wave, direct, progress,
-                [&scaled](int16_t* samples, int32_t count) { ScaleSamples(samples, count, scaled); });
+    const bool store[2] = {Prog.EditLeft, Prog.EditRight}; // read here, as the chunks run on other threads
+    ApplyEffect(
+        wave, direct, progress,
+        [&](int16_t* samples, int32_t count) { MapSamples(samples, count, scaled, store); },
+        Runs::Independent);
     return NormaliseResult::Done;
 }
 

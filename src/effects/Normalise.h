@@ -7,18 +7,13 @@
 
 namespace vornel {
 
-class Stream;
 class WaveFile;
 
-// The largest magnitude (0 .. 32768) among both channels of first .. last,
-// read with the overlays applied into buffer; 0 once Cancel was pressed.
-int32_t ScanPeak(const WaveFile& wave, Stream& file, int32_t first, int32_t last, int16_t* buffer);
+// The largest magnitude (0 .. 32768) among count interleaved stereo samples.
+int32_t ScanPeak(const int16_t* samples, int32_t count);
 
 // Each 16-bit value multiplied by gain and rounded, halves to even.
 std::vector<int16_t> ScaleTable(double gain);
-// Scales count interleaved samples by the table, on the channels "Edit Left"
-// and "Edit Right" allow.
-void ScaleSamples(int16_t* samples, int32_t count, const std::vector<int16_t>& scaled);
 
 enum class NormaliseResult {
     Done,

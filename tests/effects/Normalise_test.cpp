@@ -2,6 +2,8 @@
 // chunks, Cancel in either phase, digital silence and the direct form.
 #include "effects/Normalise.h"
 
+#include <cmath>
+
 #include "support/DocumentFixture.h"
 
 namespace vornel::test {
@@ -55,6 +57,43 @@ TEST_F(NormaliseTest, ChunksCoverTheSelectionOnce) {
         EXPECT_EQ(Read(0, 0), -1000);
         EXPECT_EQ(Read(c.Samples + 1, 0), (c.Samples + 1) % 2 ? 1000 : -1000);
         for (int32_t i = 1; i <= c.Samples; ++i) ASSERT_EQ(std::abs(Read(i, 0)), 2048) << i;
+        wave.Overlays.Clear();
+        wave.UndoList.clear();
+    }
+}
+
+// The scan goes through many runs side by side; the peak is the largest
+// magnitude of every selected sample as read through the overlays, wherever it lies.
+TEST_F(NormaliseTest, PeakOverManyRunsIsThatOfEverySampleRead) {
+    constexpr int32_t n = 700'001;
+    struct Case {
+        const char* Name;
+        int32_t At, Channel, Value; // one sample of the file set
+        int32_t LineFrom, LineTo;   // a line overlay on the left channel from -16 to 18000 (none when equal)
+        int32_t Peak;
+    };
+    const std::vector<Case> cases = {
+        {"the last sample", n - 1, 1, -20000, 0, 0, 20000},
+        {"-32768 in a middle run", 350'123, 0, -32768, 0, 0, 32768},
+        {"the file's peak under a line", 200'000, 0, 30000, 199'000, 203'000, 18000},
+        {"the peak only in a line", 10, 1, 2000, 600'000, 606'000, 18000},
+        {"the first sample", 0, 0, 9000, 0, 0, 9000},
+    };
+    for (const Case& c : cases) {
+        auto base = [](int i) { return i % 7 * 100 - 300; };
+        Open(
+            n, [&](int i) { return c.Channel == 0 && i == c.At ? c.Value : base(i); },
+            [&](int i) { return c.Channel == 1 && i == c.At ? c.Value : base(i); });
+        if (c.LineFrom != c.LineTo) wave.Overlays.AddLine(c.LineFrom, c.LineTo, 0, -16, 18000);
+        auto stream = wave.OpenStream();
+        Samples before(2 * n), after(2 * n);
+        wave.ReadRange(*stream, true, 0, n - 1, before.data());
+        EXPECT_EQ(Normalise(wave, false), NormaliseResult::Done) << c.Name;
+        wave.ReadRange(*stream, true, 0, n - 1, after.data());
+        const double gain = 32767.0 / c.Peak;
+        for (size_t i = 0; i < before.size(); ++i)
+            ASSERT_EQ(after[i], static_cast<int16_t>(std::nearbyint(before[i] * gain)))
+                << c.Name << " at " << i;
         wave.Overlays.Clear();
         wave.UndoList.clear();
     }
