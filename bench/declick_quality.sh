@@ -9,7 +9,7 @@
 # clean samples changed and the run time. Nothing is written outside WORK.
 #   usage: bench/declick_quality.sh [--seed N] [--tracks N] [--seconds S]
 #            [--music DIR] [--build DIR] [--work DIR] [--only REGEX]
-#            [--setting 'ARGS'] [--hour] [--no-ffmpeg]
+#            [--setting 'ARGS'] [--hour] [--no-ffmpeg] [--no-generated]
 #   --seed N      seed of the clicks and the generated music (default 1)
 #   --music DIR   a folder of recordings (.ogg, .mp3, .flac, .wav; default the
 #                 drascula-music package's, /usr/share/scummvm/drascula/audio);
@@ -28,10 +28,11 @@
 #   --hour        also time declick --shape model --ar (or the defaults
 #                 without it) against adeclick over a 60-minute file
 #   --no-ffmpeg   leave adeclick out
+#   --no-generated  leave the generated music out (when there are recordings)
 # The optional packages it uses are listed in bench/quality/packages.txt.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-seed=1 tracks=6 seconds=30 build="$root/build/dev" work="" hour=0 ffmpeg=1
+seed=1 tracks=6 seconds=30 build="$root/build/dev" work="" hour=0 ffmpeg=1 generated=1
 music=/usr/share/scummvm/drascula/audio only="" extra=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -45,6 +46,7 @@ while [ $# -gt 0 ]; do
     --work) work=$2; shift ;;
     --hour) hour=1 ;;
     --no-ffmpeg) ffmpeg=0 ;;
+    --no-generated) generated=0 ;;
     *) awk 'NR > 1 && !/^#/ { exit } NR > 1' "$0" >&2; exit 2 ;;
     esac
     shift
@@ -167,7 +169,12 @@ table() {
 
 "$tool" music "$work/generated.wav" "$((seconds * 6))" "$seed"
 corpora=(generated)
-if music_file; then corpora=(music generated); else echo "no music package found: generated music only" >&2; fi
+if music_file; then
+    corpora=(music)
+    [ "$generated" = 0 ] || corpora+=(generated)
+else
+    echo "no music package found: generated music only" >&2
+fi
 echo "vornel-cli: model shape $([ "$has_model" = 1 ] && echo yes || echo no), AR repair $([ "$has_ar" = 1 ] && echo yes || echo no); files in $work"
 for corpus in "${corpora[@]}"; do table "$corpus"; done
 
