@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <memory>
 
 #include "effects/EqualiserOutput.h"
 #include "effects/WorkerTeam.h"
@@ -323,12 +322,16 @@ void EqualiserBank::Run(EqualiserState& state, int16_t* samples, int32_t count, 
             }
         }
     };
-    team_.Run([&](int member) {
-        if (member < leads)
-            lead(member);
-        else
-            work();
-    });
+    if (team_.Members() <= leads) { // too small a team: one part after the other
+        lead(0), lead(1), work();
+    } else {
+        team_.Run([&](int member) {
+            if (member < leads)
+                lead(member);
+            else
+                work();
+        });
+    }
     for (int ch = 0; ch < 2; ++ch) ends[ch].StoreInto(state, ch, p);
     state.P = p;
 }

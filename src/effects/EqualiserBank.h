@@ -1,9 +1,11 @@
 #pragma once
-// The equaliser's filter bank for long runs, spread over the shared worker
-// team: the run is cut into blocks, each channel's ten band filters go
-// through the blocks in order on a member of their own, and the other members
-// turn the blocks already filtered into output samples. Every value is the
-// one EqualiseBuffer gives; the threads only change who computes it when.
+// The equaliser's filter bank for long runs, spread over a worker team. The
+// run is cut into blocks. Each channel's recursion alone, with no sums, goes
+// through the blocks in order on a member of its own, noting where the filters
+// stand at the start of each; the other members take the blocks as they are
+// passed and run the filters over each again from there, now with the sums.
+// Every value is the one EqualiseBuffer gives, computed by the same operations
+// in the same order; the threads only change who computes it when.
 #include <cstdint>
 #include <vector>
 

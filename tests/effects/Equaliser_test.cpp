@@ -194,25 +194,34 @@ void ExpectSameState(const EqualiserState& a, const EqualiserState& b) {
 }
 
 // Filters in with both: the single-buffer filters in preview-sized buffers,
-// the bank in runs of the given lengths (the rest in one); returns both.
+// the bank in runs of the given lengths (the rest in one), on a team of
+// threads and on one too small to spread over; returns both results.
 std::pair<std::vector<int16_t>, std::vector<int16_t>> BothWays(const std::vector<int16_t>& in,
                                                                const EQValues& gains, bool storeLeft,
                                                                bool storeRight,
                                                                const std::vector<int32_t>& runs) {
     const int32_t n = static_cast<int32_t>(in.size() / 2);
-    std::vector<int16_t> single = in, spread = in;
-    EqualiserState a, b;
+    std::vector<int16_t> single = in, spread;
+    EqualiserState a;
     for (int32_t at = 0; at < n; at += 4410)
         EqualiseBuffer(a, single.data() + 2 * at, std::min(4410, n - at), storeLeft, storeRight, gains);
-    WorkerTeam team(4);
-    EqualiserBank bank(team);
-    int32_t at = 0;
-    for (const int32_t run : runs) {
-        bank.Run(b, spread.data() + 2 * at, run, storeLeft, storeRight, gains);
-        at += run;
+    for (const int members : {4, 1}) { // the bank on threads, and all on the caller
+        std::vector<int16_t> samples = in;
+        EqualiserState b;
+        WorkerTeam team(members);
+        EqualiserBank bank(team);
+        int32_t at = 0;
+        for (const int32_t run : runs) {
+            bank.Run(b, samples.data() + 2 * at, run, storeLeft, storeRight, gains);
+            at += run;
+        }
+        bank.Run(b, samples.data() + 2 * at, n - at, storeLeft, storeRight, gains);
+        ExpectSameState(a, b);
+        if (members == 1)
+            EXPECT_EQ(samples, spread);
+        else
+            spread = samples;
     }
-    bank.Run(b, spread.data() + 2 * at, n - at, storeLeft, storeRight, gains);
-    ExpectSameState(a, b);
     return {single, spread};
 }
 
