@@ -22,7 +22,7 @@ struct ChannelScratch {
     ArWork ar;
     // Each block's model, ModelOrder + 1 coefficients a block (unused ones
     // 0), and the first sample after those it judges.
-    std::vector<double> models;
+    std::vector<double> models, spreads;
     std::vector<int32_t> ends;
     // The clicks found before the model judges them, with the number of
     // samples flagged in each.
@@ -41,6 +41,7 @@ struct ChannelScratch {
         const size_t blocks = n / (ModelBlock - ModelOverlap) + 2;
         models.reserve(blocks * (ModelOrder + 1));
         ends.reserve(blocks);
+        spreads.reserve(blocks);
         candidates.reserve(n / 2);
         for (auto& v : errors) v.reserve(ModelSides);
     }
@@ -61,6 +62,7 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
     s.forward.assign(n, 0);
     s.backward.assign(n, 0);
     s.models.clear();
+    s.spreads.clear();
     s.ends.clear();
     for (int32_t i = 0; i < n; ++i) s.x[i] = buffer[2 * static_cast<size_t>(i) + ch];
     const int32_t hop = ModelBlock - ModelOverlap, margin = ModelOverlap / 2;
@@ -98,6 +100,7 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
                 s.forward[i] = Flag(s.e[i], threshold, lower);
                 s.backward[i] = Flag(back, threshold, lower);
             }
+            s.spreads.push_back(1.4826 * spread);
             s.models.insert(s.models.end(), a.begin(), a.end());
             s.models.resize(s.models.size() + ModelOrder + 1 - a.size(), 0.0);
             s.ends.push_back(to);
@@ -111,6 +114,43 @@ double ErrorAt(std::span<const double> x, int32_t i, int32_t from, const ArCoeff
     double sum = x[i];
     for (int k = 1; k <= top; ++k) sum += a[k] * x[i - k];
     return sum;
+}
+
+// The squared prediction errors of from .. to with f .. l rebuilt by AR
+// interpolation; -1 when the system is singular.
+double LeftAfterRebuild(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l, int32_t from,
+                        int32_t to) {
+    const int32_t start = std::max(0, from - (static_cast<int32_t>(a.size()) - 1));
+    s.rebuilt.assign(s.x.begin() + start, s.x.begin() + to + 1);
+    if (!ArInterpolate(s.rebuilt, f - start, l - start, a, s.ar)) return -1;
+    double left = 0;
+    for (int32_t i = from; i <= to; ++i) {
+        const double r = ErrorAt(s.rebuilt, i - start, 0, a);
+        left += r * r;
+    }
+    return left;
+}
+
+// Moves the end and then the start of the click over f .. l out by up to
+// ModelReach samples (within lo .. hi) where that lowers the squared
+// prediction error left around it after rebuilding by more than ModelGrowth
+// times the block's error variance per sample added: the damage that the
+// detector's threshold missed at the click's edges (a bump's tail, the end of
+// a step) is taken in.
+void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t lo, int32_t hi, int32_t& f,
+            int32_t& l) {
+    const int p = static_cast<int>(a.size()) - 1;
+    const int32_t from = std::max(lo, f - ModelReach), to = std::min(hi, l + ModelReach + p);
+    const auto cost = [&](int32_t first, int32_t last) {
+        const double left = LeftAfterRebuild(s, a, first, last, from, to);
+        return left < 0 ? INFINITY : left + ModelGrowth * variance * (last - first + 1);
+    };
+    double best = cost(f, l);
+    const int32_t f0 = f, l0 = l;
+    for (int32_t end = l0 + ModelReachStep; end <= std::min(hi, l0 + ModelReach); end += ModelReachStep)
+        if (const double c = cost(f0, end); c < best) best = c, l = end;
+    for (int32_t start = f0 - ModelReachStep; start >= std::max(lo, f0 - ModelReach); start -= ModelReachStep)
+        if (const double c = cost(start, l); c < best) best = c, f = start;
 }
 
 // Whether the model a explains the click over f .. l, of which `damaged`
@@ -226,11 +266,18 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
     }
     // Each judged by the model of the block its middle lies in.
     constexpr size_t stride = ModelOrder + 1;
-    for (const ChannelScratch::Candidate& c : s.candidates) {
-        const int32_t f = c.Click.First - first, l = c.Click.Last - first, middle = f + (l - f) / 2;
+    for (size_t k = 0; k < s.candidates.size(); ++k) {
+        ChannelScratch::Candidate& c = s.candidates[k];
+        int32_t f = c.Click.First - first, l = c.Click.Last - first;
+        const int32_t middle = f + (l - f) / 2;
         const size_t block = std::upper_bound(s.ends.begin(), s.ends.end(), middle) - s.ends.begin();
         if (block < s.ends.size()) {
             s.a.assign(s.models.begin() + block * stride, s.models.begin() + (block + 1) * stride);
+            const int32_t lo = out.empty() ? 0 : out.back().Last - first + 1;
+            const int32_t hi =
+                k + 1 < s.candidates.size() ? s.candidates[k + 1].Click.First - first - 1 : n - 1;
+            Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
+            c.Click.First = first + f, c.Click.Last = first + l;
             if (!Explained(s, s.a, f, l, c.Damaged) || !Unchanged(s, ModelOrder, f, l)) continue;
         }
         out.push_back(c.Click);

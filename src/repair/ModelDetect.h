@@ -18,6 +18,9 @@ constexpr int32_t ModelBothChannels = 4; // clicks this close on the two channel
 constexpr double ModelCarryOn = 0.2;     // the share of the threshold that carries a found click on
 constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried on over
 constexpr double ModelConfirm = 25;      // how far rebuilding a click must outdo the error it leaves
+constexpr int32_t ModelReach = 24;       // the most a click's edges move out to take in missed damage
+constexpr int32_t ModelReachStep = 3;    // in steps of this many samples
+constexpr double ModelGrowth = 4;        // what each sample taken in must save, in error variances
 constexpr int32_t ModelSides = 256;      // samples of the models before and after a click
 constexpr double ModelChange = 7;        // how much worse the model before may predict the music after
 
@@ -44,8 +47,10 @@ private:
 // flagged sample and takes in the samples beyond ModelCarryOn times the
 // threshold closer than ClickWidth to it on either side; its extent is that
 // run grown by RepairWidth / 2 (at least one) on each side and clipped to the
-// buffer; its position is the middle of the extent, Upward the sign of its
-// largest error. A sample is flagged when its prediction error exceeds
+// buffer, then moved out where rebuilding more of the samples beside it
+// saves far more error than it costs (damage at its edges that stayed under
+// the threshold); its position is the middle of the extent, Upward the sign
+// of its largest error. A sample is flagged when its prediction error exceeds
 // RelAmplitude / 100 times the robust spread of its block's errors
 // (1.4826 times their median absolute value). A click is kept only where the
 // block's model explains it as damage over the music: rebuilding its extent
