@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "audio/SpscQueue.h"
 #include "core/Globals.h"
 #include "core/Settings.h"
+#include "support/KeptVariable.h"
 #include "support/ScriptedServices.h"
 #include "support/WavFixture.h"
 
@@ -37,22 +37,16 @@ template <class F> bool Eventually(F condition) {
 // the device chosen afresh when it ends, however it ends.
 class AudioChoiceKept {
 public:
-    AudioChoiceKept() {
-        if (const char* env = std::getenv("VORNEL_AUDIO")) variable_ = env;
-    }
+    AudioChoiceKept() = default;
     ~AudioChoiceKept() {
         Config.audio = setting_;
-        if (variable_)
-            ::setenv("VORNEL_AUDIO", variable_->c_str(), 1);
-        else
-            ::unsetenv("VORNEL_AUDIO");
-        InstallAudio(nullptr);
+        InstallAudio(nullptr); // the next use reads the variable, put back by then
     }
     AudioChoiceKept(const AudioChoiceKept&) = delete;
     AudioChoiceKept& operator=(const AudioChoiceKept&) = delete;
 
 private:
-    std::optional<std::string> variable_;
+    KeptVariable variable_{"VORNEL_AUDIO"};
     std::string setting_ = Config.audio;
 };
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cli/RunCli.h"
+#include "support/KeptVariable.h"
 #include "support/SettingsFolder.h"
 
 namespace vornel::test {
@@ -12,16 +13,11 @@ namespace {
 // A choice naming no back-end is warned of and the sound cards are listed, as without it.
 TEST(CliDevices, AnUnknownVornelAudioIsWarnedOfAndTheSoundCardsUsed) {
     SettingsFolder settings; // no audio setting to fall back on
-    const char* env = std::getenv("VORNEL_AUDIO");
-    const std::string saved = env ? env : "";
+    const KeptVariable audio("VORNEL_AUDIO");
     ::setenv("VORNEL_AUDIO", "portaudio", 1);
     const CliResult cards = RunCli({"devices"});
     ::setenv("VORNEL_AUDIO", "bogus", 1);
     const CliResult r = RunCli({"devices"});
-    if (env)
-        ::setenv("VORNEL_AUDIO", saved.c_str(), 1);
-    else
-        ::unsetenv("VORNEL_AUDIO");
     EXPECT_EQ(r.Code, 0);
     EXPECT_EQ(r.Err, "warning: VORNEL_AUDIO ignored: unknown audio device \"bogus\"\n" + cards.Err);
     EXPECT_EQ(r.Out, cards.Out);

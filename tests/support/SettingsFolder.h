@@ -2,9 +2,9 @@
 // A fresh, empty settings folder that the program uses (through
 // VORNEL_CONFIG_DIR) while the object lives; the folder chosen before comes
 // back when it goes, so no test ever reads or writes the user's settings.
-#include <optional>
 #include <string>
 
+#include "support/KeptVariable.h"
 #include "support/WavFixture.h"
 
 namespace vornel::test {
@@ -12,7 +12,6 @@ namespace vornel::test {
 class SettingsFolder {
 public:
     SettingsFolder();
-    ~SettingsFolder();
     SettingsFolder(const SettingsFolder&) = delete;
     SettingsFolder& operator=(const SettingsFolder&) = delete;
     const std::string& Path() const { return dir_.Path(); }
@@ -20,8 +19,8 @@ public:
     std::vector<std::string> Names() const { return dir_.Names(); }
 
 private:
-    std::optional<std::string> before_;
     TempDir dir_;
+    KeptVariable variable_{"VORNEL_CONFIG_DIR"};
 };
 
 } // namespace vornel::test
