@@ -20,7 +20,6 @@
 #include "support/GatedStream.h"
 #include "support/ScriptedServices.h"
 #include "support/SeenSamples.h"
-#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 
 namespace vornel {

@@ -16,7 +16,6 @@
 #include "shell/Canvas.h"
 #include "shell/Editor.h"
 #include "support/ScriptedServices.h"
-#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
 #include "support/WrappedStream.h"
 
@@ -124,13 +123,12 @@ public:
 };
 
 // An editor with a document shown on Columns columns and LaneRows rows of
-// lanes (the first at row T, H rows for both), its own settings folder, and
-// the program state put back after each test.
+// lanes (the first at row T, H rows for both), and the program state put
+// back after each test.
 class PaintTest : public ::testing::Test {
 protected:
     static constexpr int32_t Columns = 750, LaneRows = 400;
     ScriptedServices ui;
-    SettingsFolder settings;
     TempDir dir;
     Editor editor;
     Settings savedConfig = Config;
