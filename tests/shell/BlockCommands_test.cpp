@@ -13,6 +13,8 @@
 #include "support/ScriptedServices.h"
 #include "support/WavFixture.h"
 
+#include "EditorFixture.h"
+
 namespace vornel {
 namespace {
 
@@ -29,34 +31,16 @@ public:
 };
 
 // Two seconds: left = i, right = -i (mod 30000).
-class BlockCommands : public ::testing::Test {
+class BlockCommands : public test::EditorTest<ScriptedEditor> {
 protected:
     void SetUp() override {
         test::WriteWav(dir / "a.wav", test::Ramp(88200));
         ASSERT_TRUE(editor.OpenWaveFile(dir / "a.wav"));
     }
-    void TearDown() override {
-        Prog = ProgramState{};
-        Config = Settings{};
-    }
-    WaveFile& Wave() { return *editor.CurrentWave; }
-    void Select(int32_t a, int32_t z) {
-        Wave().SelStart = a;
-        Wave().SelEnd = z;
-    }
-    int16_t Read(int32_t i, int ch) {
-        int16_t l, r;
-        Wave().ReadSample(nullptr, i, AllOverlays, l, r);
-        return ch == 0 ? l : r;
-    }
     bool Enabled(const char* name) {
         editor.UpdateCommandState();
         return editor.ItemEnabled(*editor.ItemIndex(name));
     }
-
-    test::ScriptedServices ui;
-    test::TempDir dir;
-    ScriptedEditor editor;
 };
 
 TEST_F(BlockCommands, TheParameterDialogShowsAndTakesTheSettings) {

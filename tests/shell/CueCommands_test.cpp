@@ -13,6 +13,8 @@
 #include "support/ScriptedServices.h"
 #include "support/WavFixture.h"
 
+#include "EditorFixture.h"
+
 namespace vornel {
 namespace {
 
@@ -45,17 +47,12 @@ public:
     std::vector<std::string> Lines;
 };
 
-class CueCommandsTest : public ::testing::Test {
+class CueCommandsTest : public test::EditorTest<CueEditor> {
 protected:
     void SetUp() override {
         test::WriteWav(path, test::Ramp(300000));
         ASSERT_TRUE(editor.OpenWaveFile(path));
     }
-    void TearDown() override {
-        Prog = ProgramState{};
-        Config = Settings{};
-    }
-    WaveFile& Wave() { return *editor.CurrentWave; }
     // Add Cue Point at a selection start with one dialog answer.
     void AddAt(int32_t selStart, CueKind kind, int32_t margin = 200, bool setStart = true) {
         Wave().SelStart = selStart;
@@ -69,10 +66,7 @@ protected:
         return p;
     }
 
-    ScriptedServices ui;
-    TempDir dir;
     std::string path = dir / "side.wav";
-    CueEditor editor;
 };
 
 TEST_F(CueCommandsTest, AddCuePointRoundsUpToAFrameAndTakesTheMargin) {

@@ -11,6 +11,8 @@
 #include "support/ScriptedServices.h"
 #include "support/WavFixture.h"
 
+#include "EditorFixture.h"
+
 namespace vornel {
 namespace {
 
@@ -38,7 +40,7 @@ public:
     std::vector<std::string> Labels;
 };
 
-class DeclickCommandsTest : public ::testing::Test {
+class DeclickCommandsTest : public test::EditorTest<ScriptedEditor> {
 protected:
     void SetUp() override {
         // Instant-rise clicks at 1000 (left, up), 3000 (right, down) and 5000 (left, up).
@@ -51,21 +53,9 @@ protected:
         editor.CurrentWave->PageLength = 2000;
         editor.Shape = csInstantRise;
     }
-    void TearDown() override {
-        Prog = ProgramState{};
-        Config = Settings{};
-    }
-    WaveFile& Wave() { return *editor.CurrentWave; }
-    int16_t Left(int32_t i) {
-        int16_t l, r;
-        Wave().ReadSample(nullptr, i, AllOverlays, l, r);
-        return l;
-    }
+    int16_t Left(int32_t i) { return Read(i, 0); }
 
-    ScriptedServices ui;
-    TempDir dir;
     std::string path = dir / "rec.wav";
-    ScriptedEditor editor;
 };
 
 TEST_F(DeclickCommandsTest, ParametersStartAtTheirDefaults) {

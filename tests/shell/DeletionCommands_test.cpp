@@ -11,6 +11,8 @@
 #include "support/ScriptedServices.h"
 #include "support/WavFixture.h"
 
+#include "EditorFixture.h"
+
 namespace vornel {
 namespace {
 
@@ -25,7 +27,7 @@ public:
     }
 };
 
-class DeletionCommandsTest : public ::testing::Test {
+class DeletionCommandsTest : public test::EditorTest<LengthEditor> {
 protected:
     void SetUp() override {
         path = dir / "side.wav";
@@ -33,19 +35,7 @@ protected:
         ASSERT_TRUE(editor.OpenWaveFile(path));
         ui.Messages.clear();
     }
-    void TearDown() override {
-        Prog = ProgramState{};
-        Config = Settings{};
-    }
-    void Select(int32_t a, int32_t b) {
-        editor.CurrentWave->SelStart = a;
-        editor.CurrentWave->SelEnd = b;
-    }
-    WaveFile& Wave() { return *editor.CurrentWave; }
-    test::ScriptedServices ui;
-    test::TempDir dir;
     std::string path;
-    LengthEditor editor;
 };
 
 TEST_F(DeletionCommandsTest, MarksAreAddedAndClearedWithinTheSelection) {

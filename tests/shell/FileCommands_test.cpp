@@ -15,6 +15,8 @@
 #include "support/ScriptedServices.h"
 #include "support/WavFixture.h"
 
+#include "EditorFixture.h"
+
 namespace vornel {
 namespace {
 
@@ -37,7 +39,7 @@ uint32_t Get32(const std::vector<uint8_t>& b, size_t p) {
     return b[p] | b[p + 1] << 8 | b[p + 2] << 16 | static_cast<uint32_t>(b[p + 3]) << 24;
 }
 
-class FileCommandsTest : public ::testing::Test {
+class FileCommandsTest : public test::EditorTest<TestEditor> {
 protected:
     void SetUp() override {
         original = test::WavBytes(test::Ramp(3000));
@@ -46,11 +48,6 @@ protected:
         ASSERT_TRUE(editor.OpenWaveFile(path));
         ui.Messages.clear();
     }
-    void TearDown() override {
-        Prog = ProgramState{};
-        Config = Settings{};
-    }
-    WaveFile& Wave() { return *editor.CurrentWave; }
     // One editing action: a left silence over first..last.
     void Silence(int32_t first, int32_t last) {
         Wave().Overlays.AddLine(first, last, 0, 0, 0);
@@ -60,9 +57,6 @@ protected:
     static int16_t Left(const std::vector<uint8_t>& file, int32_t i) {
         return static_cast<int16_t>(file[44 + 4 * i] | file[45 + 4 * i] << 8);
     }
-    ScriptedServices ui;
-    TempDir dir;
-    TestEditor editor;
     std::string path;
     std::vector<uint8_t> original;
 };

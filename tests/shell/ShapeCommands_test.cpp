@@ -10,8 +10,9 @@
 #include "core/Settings.h"
 #include "shell/Editor.h"
 #include "support/ScriptedServices.h"
-#include "support/SettingsFolder.h"
 #include "support/WavFixture.h"
+
+#include "EditorFixture.h"
 
 namespace vornel {
 namespace {
@@ -34,7 +35,7 @@ public:
     std::vector<std::string> Notes;
 };
 
-class ShapeCommandsTest : public ::testing::Test {
+class ShapeCommandsTest : public test::EditorTest<ScriptedEditor> {
 protected:
     void SetUp() override {
         test::WriteWav(
@@ -44,31 +45,13 @@ protected:
         Select(10, 19);
         ui.Messages.clear();
     }
-    void TearDown() override {
-        Prog = ProgramState{};
-        Config = Settings{};
-    }
-    void Select(int32_t a, int32_t z) {
-        Wave().SelStart = a;
-        Wave().SelEnd = z;
-    }
-    WaveFile& Wave() { return *editor.CurrentWave; }
-    int16_t Read(int32_t i, int ch) {
-        int16_t l, r;
-        Wave().ReadSample(nullptr, i, AllOverlays, l, r);
-        return ch ? r : l;
-    }
     // Runs a menu command by its item name, as a menu choice does.
     void Run(const std::string& name) {
         editor.UpdateCommandState();
         editor.RunCommand(*editor.ItemIndex(name));
     }
 
-    test::SettingsFolder settings;
-    ScriptedServices ui;
-    test::TempDir dir;
     std::string path = dir / "side.wav";
-    ScriptedEditor editor;
 };
 
 TEST_F(ShapeCommandsTest, EachCommandUndoesAsOneStep) {

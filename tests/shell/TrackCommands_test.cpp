@@ -13,6 +13,8 @@
 #include "support/Side.h"
 #include "support/WavFixture.h"
 
+#include "EditorFixture.h"
+
 namespace vornel {
 namespace {
 
@@ -36,27 +38,19 @@ public:
     std::vector<std::pair<GapParams, int32_t>> GapsShown;
 };
 
-class TrackCommandsTest : public ::testing::Test {
+class TrackCommandsTest : public test::EditorTest<SheetEditor> {
 protected:
     void SetUp() override {
         test::WriteWav(path, test::Ramp(n));
         ASSERT_TRUE(editor.OpenWaveFile(path));
     }
-    void TearDown() override {
-        Prog = ProgramState{};
-        Config = Settings{};
-    }
-    WaveFile& Wave() { return *editor.CurrentWave; }
     std::string Text(const std::string& file) {
         const std::vector<uint8_t> b = test::ReadFile(file);
         return std::string(b.begin(), b.end());
     }
 
     const int n = 100000; // 170 frames and 40 samples
-    ScriptedServices ui;
-    TempDir dir;
     std::string path = dir / "side.wav", sheet = dir / "side.cue";
-    SheetEditor editor;
 };
 
 TEST_F(TrackCommandsTest, WriteCueSheetCreatesAppendsOrLeavesTheSheet) {
