@@ -224,19 +224,22 @@ constexpr int Step = 32;
     ChannelBody(c, h, samples, n, gain, gains);
 }
 const bool HasAvx2 = __builtin_cpu_supports("avx2");
+#else
+const bool HasAvx2 = false;
 #endif
 
-void Chain(const Coefficients& c, History& h, const int16_t* in, int32_t n) {
+// The recursion and the filters with sums, in the AVX2 code when wide.
+void Chain(bool wide, const Coefficients& c, History& h, const int16_t* in, int32_t n) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (HasAvx2) return ChainWide(c, h, in, n);
+    if (wide) return ChainWide(c, h, in, n);
 #endif
     ChainBody(c, h, in, n);
 }
 
-void Channel(const Coefficients& c, const History& h, int16_t* samples, int32_t n, const Quad (&gain)[Quads],
-             const EQValues& gains) {
+void Channel(bool wide, const Coefficients& c, const History& h, int16_t* samples, int32_t n,
+             const Quad (&gain)[Quads], const EQValues& gains) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (HasAvx2) return ChannelWide(c, h, samples, n, gain, gains);
+    if (wide) return ChannelWide(c, h, samples, n, gain, gains);
 #endif
     ChannelBody(c, h, samples, n, gain, gains);
 }
@@ -268,7 +271,7 @@ struct alignas(64) Counter {
 
 } // namespace
 
-EqualiserBank::EqualiserBank(WorkerTeam& team) : team_(team) {}
+EqualiserBank::EqualiserBank(WorkerTeam& team, bool wide) : team_(team), wide_(wide && HasAvx2) {}
 EqualiserBank::~EqualiserBank() = default;
 
 // Members 0 and 1 run the left and the right channel's recursion alone
@@ -299,12 +302,12 @@ void EqualiserBank::Run(EqualiserState& state, int16_t* samples, int32_t count, 
             const int32_t first = t * Block, n = std::min(Block, count - first);
             starts_[2 * static_cast<size_t>(t) + ch] = h;
             if (t + 1 < blocks) {
-                Chain(c, h, in + 2 * static_cast<ptrdiff_t>(first), n);
+                Chain(wide_, c, h, in + 2 * static_cast<ptrdiff_t>(first), n);
             } else { // the outputs before the last one's are kept aside for the state
-                Chain(c, h, in + 2 * static_cast<ptrdiff_t>(first), n - 1);
+                Chain(wide_, c, h, in + 2 * static_cast<ptrdiff_t>(first), n - 1);
                 h.X3 = h.X2;
                 std::copy(std::begin(h.U2), std::end(h.U2), h.U3);
-                Chain(c, h, in + 2 * static_cast<ptrdiff_t>(count - 1), 1);
+                Chain(wide_, c, h, in + 2 * static_cast<ptrdiff_t>(count - 1), 1);
             }
             passed[ch].Publish(t + 1);
         }
@@ -317,7 +320,7 @@ void EqualiserBank::Run(EqualiserState& state, int16_t* samples, int32_t count, 
             for (int ch = 0; ch < 2; ++ch) {
                 if (!store[ch]) continue;
                 passed[ch].AwaitAtLeast(t + 1);
-                Channel(c, starts_[2 * static_cast<size_t>(t) + ch],
+                Channel(wide_, c, starts_[2 * static_cast<size_t>(t) + ch],
                         samples + 2 * static_cast<ptrdiff_t>(first) + ch, n, gain, gains);
             }
         }

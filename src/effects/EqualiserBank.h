@@ -17,7 +17,9 @@ class WorkerTeam;
 
 class EqualiserBank {
 public:
-    explicit EqualiserBank(WorkerTeam& team);
+    // With wide, the code for processors with AVX2 where this one has it;
+    // without, the code any x86-64 runs, which gives the same values.
+    explicit EqualiserBank(WorkerTeam& team, bool wide = true);
     ~EqualiserBank();
 
     // As EqualiseBuffer: filters count stereo samples in place, continuing
@@ -30,6 +32,7 @@ public:
 
 private:
     WorkerTeam& team_;
+    bool wide_;
     std::vector<History> starts_; // where each block starts, channel by channel
 };
 

@@ -195,7 +195,8 @@ void ExpectSameState(const EqualiserState& a, const EqualiserState& b) {
 
 // Filters in with both: the single-buffer filters in preview-sized buffers,
 // the bank in runs of the given lengths (the rest in one), on a team of
-// threads and on one too small to spread over; returns both results.
+// threads, on one too small to spread over and in the code for processors
+// without AVX2; returns both results.
 std::pair<std::vector<int16_t>, std::vector<int16_t>> BothWays(const std::vector<int16_t>& in,
                                                                const EQValues& gains, bool storeLeft,
                                                                bool storeRight,
@@ -205,11 +206,15 @@ std::pair<std::vector<int16_t>, std::vector<int16_t>> BothWays(const std::vector
     EqualiserState a;
     for (int32_t at = 0; at < n; at += 4410)
         EqualiseBuffer(a, single.data() + 2 * at, std::min(4410, n - at), storeLeft, storeRight, gains);
-    for (const int members : {4, 1}) { // the bank on threads, and all on the caller
+    struct Way {
+        int Members; // 1: all on the caller
+        bool Wide;   // the AVX2 code where there is AVX2
+    };
+    for (const Way way : {Way{4, true}, Way{1, true}, Way{3, false}}) {
         std::vector<int16_t> samples = in;
         EqualiserState b;
-        WorkerTeam team(members);
-        EqualiserBank bank(team);
+        WorkerTeam team(way.Members);
+        EqualiserBank bank(team, way.Wide);
         int32_t at = 0;
         for (const int32_t run : runs) {
             bank.Run(b, samples.data() + 2 * at, run, storeLeft, storeRight, gains);
@@ -217,22 +222,17 @@ std::pair<std::vector<int16_t>, std::vector<int16_t>> BothWays(const std::vector
         }
         bank.Run(b, samples.data() + 2 * at, n - at, storeLeft, storeRight, gains);
         ExpectSameState(a, b);
-        if (members == 1)
-            EXPECT_EQ(samples, spread);
-        else
+        if (spread.empty())
             spread = samples;
+        else
+            EXPECT_EQ(samples, spread) << way.Members << " " << way.Wide;
     }
     return {single, spread};
 }
 
 // Runs that start and end inside blocks, on their edges, and of one sample.
-const std::vector<int32_t> UnevenRuns = {1,
-                                         2,
-                                         EqualiserBank::Block - 1,
-                                         EqualiserBank::Block,
-                                         EqualiserBank::Block + 1,
-                                         3 * EqualiserBank::Block + 7,
-                                         1};
+constexpr int32_t B = EqualiserBank::Block;
+const std::vector<int32_t> UnevenRuns = {1, 2, B - 1, B, B + 1, 3 * B + 7, 1};
 
 TEST(EqualiserBankTest, GivesWhatTheSingleBufferFiltersGive) {
     struct Case {
