@@ -11,7 +11,7 @@ namespace vornel {
 
 namespace {
 
-constexpr int64_t RunChunks = 32;                        // chunks read and worked together
+constexpr int64_t RunChunks = 64;                        // chunks read and worked together
 constexpr int64_t RunSamples = RunChunks * ChunkAdvance; // from one run's start to the next
 constexpr int MaxWorkers = 8;                            // the memory is saturated before more help
 
@@ -29,6 +29,16 @@ ChunkRuns::ChunkRuns(const WaveFile& wave, int32_t a, int32_t z, RunWork work)
     const int64_t chunks =
         std::max<int64_t>((static_cast<int64_t>(z) - a + ChunkAdvance - 1) / ChunkAdvance, 1);
     runs_ = (chunks + RunChunks - 1) / RunChunks;
+    // The overlays laid down while the runs go by never reach into a later
+    // run, so the ones there now say which runs need them.
+    std::vector<int32_t> starts(static_cast<size_t>(runs_) + 1);
+    for (const auto& o : wave.Overlays.Items())
+        if (o->First <= z && o->Last >= a && o->First <= o->Last) {
+            ++starts[static_cast<size_t>((std::max(o->First, a) - static_cast<int64_t>(a)) / RunSamples)];
+            --starts[static_cast<size_t>((std::min(o->Last, z) - static_cast<int64_t>(a)) / RunSamples) + 1];
+        }
+    touched_.resize(static_cast<size_t>(runs_));
+    for (int32_t r = 0, over = 0; r < runs_; ++r) touched_[r] = (over += starts[r]) > 0;
     const int workers = static_cast<int>(std::min<int64_t>(std::min(Processors(), MaxWorkers), runs_));
     for (int i = 0; i < workers; ++i) {
         streams_.push_back(wave.OpenOrBeep());
@@ -48,7 +58,7 @@ ChunkRuns::~ChunkRuns() {
         tasks_.clear();
     }
     tasksChanged_.notify_all();
-    overlaidChanged_.notify_all();
+    readyChanged_.notify_all();
     for (std::thread& t : workers_) t.join();
     if (sequencer_.joinable()) sequencer_.join();
 }
@@ -60,7 +70,7 @@ void ChunkRuns::QueueRead(int64_t run) {
     slot.Run.Last = end >= z_ ? z_ : static_cast<int32_t>(end - 1);
     slot.Run.Made.clear();
     slot.At = State::Reading;
-    tasks_.push_back({true, run});
+    tasks_.push_back({Job::Read, run});
     ++queued_;
 }
 
@@ -81,27 +91,34 @@ ChunkRun& ChunkRuns::Reach(int32_t f) {
     }
 }
 
-// Lays the overlays over the runs read, in order, and hands them to the work
+// Lays the overlays over the runs read that need them and sends them on,
 // until the current run is worked.
 void ChunkRuns::Serve(std::unique_lock<std::mutex>& lock) {
     for (;;) {
-        while (overlaid_ < queued_ && SlotOf(overlaid_).At == State::Read) {
-            ChunkRun& run = SlotOf(overlaid_).Run;
-            lock.unlock();
-            wave_.Overlays.Apply(run.First, run.Last, run.Samples.data());
-            lock.lock();
-            SlotOf(overlaid_).At = State::Working;
-            if (work_.InOrder) {
-                ++overlaid_;
-                overlaidChanged_.notify_one();
-            } else {
-                tasks_.push_back({false, overlaid_++});
-                tasksChanged_.notify_one();
+        for (int64_t r = current_; r < queued_; ++r)
+            if (SlotOf(r).At == State::Read) {
+                ChunkRun& run = SlotOf(r).Run;
+                lock.unlock();
+                wave_.Overlays.Apply(run.First, run.Last, run.Samples.data());
+                lock.lock();
+                Overlaid(r);
             }
-        }
         if (SlotOf(current_).At == State::Worked) return;
         runsChanged_.wait(lock);
     }
+}
+
+// A run with its overlays goes to the work: to the thread that processes
+// in order, or to any worker.
+void ChunkRuns::Overlaid(int64_t run) {
+    if (work_.InOrder) {
+        SlotOf(run).At = State::Ready;
+        readyChanged_.notify_one();
+        return;
+    }
+    SlotOf(run).At = State::Working;
+    tasks_.push_back({Job::Work, run});
+    tasksChanged_.notify_one();
 }
 
 void ChunkRuns::Worker(FileStream& stream) {
@@ -116,33 +133,45 @@ void ChunkRuns::Worker(FileStream& stream) {
     }
 }
 
-// Runs one task with the lock released.
+// Runs one task with the lock released. A run no overlay touches is worked
+// by the worker that read it, unless it must wait for its turn.
 void ChunkRuns::Do(const Task& task, FileStream& stream, std::unique_lock<std::mutex>& lock) {
     Slot& slot = SlotOf(task.Run);
     ChunkRun& run = slot.Run;
+    const bool touched = touched_[static_cast<size_t>(task.Run)];
     lock.unlock();
-    if (task.Read) {
+    bool worked = task.Do != Job::Read;
+    if (task.Do == Job::Read) {
         run.Samples.resize(2 * static_cast<size_t>(run.Last - run.First + 1));
         wave_.ReadRange(stream, false, run.First, run.Last, run.Samples.data());
-    } else {
-        if (!work_.InOrder && work_.Process) work_.Process(run);
+        worked = !touched && !work_.InOrder;
+    }
+    if (worked) {
+        if (task.Do != Job::Finish && work_.Process) work_.Process(run);
         if (work_.Finish) work_.Finish(run);
     }
     lock.lock();
-    slot.At = task.Read ? State::Read : State::Worked;
+    if (worked)
+        slot.At = State::Worked;
+    else if (touched)
+        slot.At = State::Read;
+    else
+        Overlaid(task.Run);
 }
 
-// The runs through Process one after another, each as soon as it has the overlays.
+// Takes the runs through Process one after another, each as soon as it is ready.
 void ChunkRuns::Sequence() {
     std::unique_lock lock(mutex_);
     for (int64_t r = 0; r < runs_; ++r) {
-        overlaidChanged_.wait(lock, [&] { return stopping_ || overlaid_ > r; });
+        // The slot's earlier run went by before this one, so Ready there is this run.
+        readyChanged_.wait(lock, [&] { return stopping_ || SlotOf(r).At == State::Ready; });
         if (stopping_) return;
+        SlotOf(r).At = State::Working;
         ChunkRun& run = SlotOf(r).Run;
         lock.unlock();
         if (work_.Process) work_.Process(run);
         lock.lock();
-        tasks_.push_back({false, r});
+        tasks_.push_back({Job::Finish, r});
         tasksChanged_.notify_one();
     }
 }

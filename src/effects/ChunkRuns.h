@@ -54,19 +54,23 @@ public:
     ChunkRun& Reach(int32_t f);
 
 private:
-    enum class State { Free, Reading, Read, Working, Worked };
+    // A run read from the file goes straight on to the work unless an
+    // overlay touches it; then it waits here for the overlays (Read).
+    enum class State { Free, Reading, Read, Ready, Working, Worked };
     struct Slot {
         ChunkRun Run;
         State At = State::Free;
     };
+    enum class Job { Read, Work, Finish };
     struct Task {
-        bool Read; // else the work
+        Job Do;
         int64_t Run;
     };
 
     Slot& SlotOf(int64_t run) { return slots_[static_cast<size_t>(run) % slots_.size()]; }
     void QueueRead(int64_t run);
     void Serve(std::unique_lock<std::mutex>& lock);
+    void Overlaid(int64_t run);
     void Worker(FileStream& stream);
     void Do(const Task& task, FileStream& stream, std::unique_lock<std::mutex>& lock);
     void Sequence();
@@ -74,14 +78,14 @@ private:
     const WaveFile& wave_;
     const int32_t a_, z_;
     const RunWork work_;
-    int64_t runs_ = 0;     // in the selection
-    int64_t current_ = 0;  // the run the calling thread takes next or holds
-    int64_t queued_ = 0;   // runs whose read was queued
-    int64_t overlaid_ = 0; // runs that got the overlays and went to the work
+    int64_t runs_ = 0;          // in the selection
+    std::vector<bool> touched_; // by run: an overlay lies over some of it
+    int64_t current_ = 0;       // the run the calling thread takes next or holds
+    int64_t queued_ = 0;        // runs whose read was queued
     std::vector<Slot> slots_;
     std::vector<std::unique_ptr<FileStream>> streams_;
     std::mutex mutex_;
-    std::condition_variable tasksChanged_, runsChanged_, overlaidChanged_;
+    std::condition_variable tasksChanged_, runsChanged_, readyChanged_;
     std::deque<Task> tasks_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;

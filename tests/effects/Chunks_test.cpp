@@ -27,36 +27,45 @@ int16_t Original(int i, int ch) {
     return static_cast<int16_t>(ch ? (i * 7919) % 65536 - 32768 : (i % 5000) - 2500);
 }
 
-// A process with state: every sample it stores is the count of the samples
-// it was given before, so runs taken out of order or twice would show.
+// A process with state: every sample it stores folds in all the left
+// samples it was given before, so runs taken out of order, twice or without
+// their overlays would show.
 TEST_F(ChunksTest, ProcessWithStateSeesTheRunsInOrderOnce) {
     for (const bool direct : {false, true}) {
-        Open(ManySamples, Level(1), Level(2));
+        Open(
+            ManySamples, [](int i) { return Original(i, 0); }, Level(2));
         wave.SelStart = 5;
         wave.SelEnd = ManySamples - 3;
-        int32_t seen = 0;
-        Progress progress(" Counting:");
+        if (!direct)
+            wave.Overlays.AddLine(300'000, 420'000, 0, -20000, 20000); // runs that wait for the overlays
+        const size_t old = wave.Overlays.Count();
+        const Samples before = Document();
+        int32_t folded = 0, seen = 0;
+        Progress progress(" Folding:");
         const int32_t n = ApplyEffect(wave, direct, progress, [&](int16_t* samples, int32_t count) {
-            for (int32_t i = 0; i < count; ++i, ++seen) samples[2 * i] = samples[2 * i + 1] = seen % 30000;
+            for (int32_t i = 0; i < count; ++i, ++seen)
+                samples[2 * i] = samples[2 * i + 1] =
+                    static_cast<int16_t>(folded = (folded * 31 + samples[2 * i]) & 0x3fff);
         });
         const int32_t chunks = (wave.SelEnd - wave.SelStart + ChunkAdvance - 1) / ChunkAdvance;
         EXPECT_EQ(n, direct ? 0 : 2 * chunks);
         EXPECT_EQ(seen, wave.SelEnd - wave.SelStart + 1);
         const Samples after = direct ? ReadWavSamples(path) : Document();
+        int32_t want = 0;
         for (int32_t i = 0; i < ManySamples; ++i) {
             const bool inside = i >= wave.SelStart && i <= wave.SelEnd;
-            ASSERT_EQ(after[2 * i], inside ? (i - wave.SelStart) % 30000 : 1)
-                << i << (direct ? " direct" : "");
-            ASSERT_EQ(after[2 * i + 1], inside ? (i - wave.SelStart) % 30000 : 2) << i;
+            if (inside) want = (want * 31 + before[2 * i]) & 0x3fff;
+            ASSERT_EQ(after[2 * i], inside ? want : before[2 * i]) << i << (direct ? " direct" : "");
+            ASSERT_EQ(after[2 * i + 1], inside ? want : 2) << i;
         }
         if (!direct) {
-            for (size_t k = 0; k < wave.Overlays.Count(); ++k) {
-                const Interpolation& o = wave.Overlays.At(k);
+            for (size_t k = 0; k + old < wave.Overlays.Count(); ++k) {
+                const Interpolation& o = wave.Overlays.At(old + k);
                 const int32_t first = wave.SelStart + static_cast<int32_t>(k / 2) * ChunkAdvance;
                 ASSERT_EQ(o.First, first) << k;
                 ASSERT_EQ(o.Last, ChunkLast(first, wave.SelEnd)) << k;
                 ASSERT_EQ(o.Channel, k % 2) << k;
-                ASSERT_EQ(o.Partner, k % 2 ? nullptr : &wave.Overlays.At(k + 1)) << k;
+                ASSERT_EQ(o.Partner, k % 2 ? nullptr : &wave.Overlays.At(old + k + 1)) << k;
             }
         }
         wave.Overlays.Clear();
