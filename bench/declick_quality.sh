@@ -21,7 +21,9 @@
 #                 each, 180 generated)
 #   --build DIR   the release build holding src/cli/vornel-cli and
 #                 bench/quality/declick_quality (default build/dev)
-#   --work DIR    where the files go (default a fresh folder under /tmp)
+#   --work DIR    where the files go, kept afterwards (default a fresh folder
+#                 under /tmp, removed at the end: the files take 200 MB, with
+#                 --hour 2 GB)
 #   --only REGEX  run only the settings whose label matches (grep -E)
 #   --setting 'ARGS'  one more setting: these declick arguments (repeatable;
 #                 no argument may hold a space)
@@ -32,7 +34,7 @@
 # The optional packages it uses are listed in bench/quality/packages.txt.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-seed=1 tracks=6 seconds=30 build="$root/build/dev" work="" hour=0 ffmpeg=1 generated=1
+kept="" seed=1 tracks=6 seconds=30 build="$root/build/dev" work="" hour=0 ffmpeg=1 generated=1
 music=/usr/share/scummvm/drascula/audio only="" extra=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -57,7 +59,11 @@ for exe in "$cli" "$tool"; do
     [ -x "$exe" ] || { echo "missing $exe: build vornel-cli and declick_quality first" >&2; exit 1; }
 done
 command -v ffmpeg >/dev/null || ffmpeg=0
-[ -n "$work" ] || work=$(mktemp -d /tmp/declick-quality.XXXXXX)
+if [ -z "$work" ]; then
+    work=$(mktemp -d /tmp/declick-quality.XXXXXX)
+    trap 'rm -rf "$work"' EXIT
+    kept=" (removed at the end; --work DIR keeps them)"
+fi
 mkdir -p "$work/config"
 # The factory presets, whatever the user's settings file holds.
 export VORNEL_CONFIG_DIR="$work/config"
@@ -175,7 +181,7 @@ if music_file; then
 else
     echo "no music package found: generated music only" >&2
 fi
-echo "vornel-cli: model shape $([ "$has_model" = 1 ] && echo yes || echo no), AR repair $([ "$has_ar" = 1 ] && echo yes || echo no); files in $work"
+echo "vornel-cli: model shape $([ "$has_model" = 1 ] && echo yes || echo no), AR repair $([ "$has_ar" = 1 ] && echo yes || echo no); files in $work$kept"
 for corpus in "${corpora[@]}"; do table "$corpus"; done
 
 if [ "$hour" = 1 ]; then
