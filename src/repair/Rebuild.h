@@ -13,10 +13,13 @@ namespace vornel {
 enum class RepairCurve { Line, Bezier, AR };
 RepairCurve CurveOf(const DeclickParams& p);
 
-// The order of the AR model that rebuilds a gap of n samples (longer gaps
-// need sharper models), and the good samples it is fitted to on each side.
+// The order of the AR model that rebuilds a gap of n samples, twice the gap
+// from ArRepairOrder up to ArHighestOrder (longer gaps need sharper models:
+// a scratch burst of a hundred samples in music of many partials is rebuilt
+// far closer by order 200 than by 60), and the good samples it is fitted to
+// on each side.
 int ArOrder(int32_t n);
-constexpr int ArHighestOrder = 60;
+constexpr int ArHighestOrder = 200;
 int32_t ArContext(int32_t n);
 // An AR repair that swings beyond this many times the largest good sample
 // around it is given up, first for a lower order, then for a straight line.

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "DeclickFixture.h"
 #include "repair/Bridge.h"
+#include "repair/Rebuild.h"
 
 namespace vornel::test {
 namespace {
@@ -254,6 +257,33 @@ TEST_F(RepairTest, TheArCurveRestoresTheMusicUnderAClick) {
     EXPECT_EQ(Interpolate(wave, true, false, RepairCurve::AR), 1);
     EXPECT_LT(worst(0, 10000, 10029), 30);
     EXPECT_EQ(wave.UndoList.size(), 1u);
+}
+
+// A scratch burst of a hundred samples in music of many partials: its model
+// needs an order of twice the burst, far above what a short click needs, to
+// rebuild what lay under it from the music on both sides.
+TEST(RebuildInBuffer, ALongBurstInRichMusicIsRebuiltCloseToTheMusic) {
+    constexpr int n = 8000, from = 4000, to = 4099, partials = 40;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> f(partials), phase(partials);
+    for (int k = 0; k < partials; ++k) f[k] = 0.01 + 0.6 * unit(random), phase[k] = 6.28 * unit(random);
+    const auto music = [&](int i) {
+        double v = 0;
+        for (int k = 0; k < partials; ++k) v += 20000.0 / partials * std::sin(f[k] * i + phase[k]);
+        return static_cast<int16_t>(std::lround(v));
+    };
+    std::vector<int16_t> buffer(2 * n);
+    double power = 0;
+    for (int i = 0; i < n; ++i) {
+        buffer[2 * i] = buffer[2 * i + 1] = music(i);
+        if (i >= from && i <= to)
+            buffer[2 * i] = static_cast<int16_t>(i % 2 ? 30000 : -30000), power += music(i) * music(i);
+    }
+    ASSERT_TRUE(RebuildInBuffer(buffer.data(), 0, n - 1, 0, from, to, RepairCurve::AR));
+    double error = 0;
+    for (int i = from; i <= to; ++i) error += std::pow(buffer[2 * i] - music(i), 2);
+    EXPECT_GT(10 * std::log10(power / error), 15.0); // a model of order 60 reaches 4 dB
 }
 
 } // namespace
