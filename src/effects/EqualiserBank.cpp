@@ -312,17 +312,18 @@ void EqualiserBank::Run(EqualiserState& state, int16_t* samples, int32_t count, 
             passed[ch].Publish(t + 1);
         }
     };
-    // Both channels of a block go to one member, so that no two write into
-    // the same cache lines.
+    // Both channels of a block go to one member, once both recursions have
+    // read it, so that no two threads write into the same cache lines and no
+    // recursion reads from lines being written.
     auto work = [&] {
         for (int32_t t; (t = next.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
             const int32_t first = t * Block, n = std::min(Block, count - first);
-            for (int ch = 0; ch < 2; ++ch) {
-                if (!store[ch]) continue;
-                passed[ch].AwaitAtLeast(t + 1);
-                Channel(wide_, c, starts_[2 * static_cast<size_t>(t) + ch],
-                        samples + 2 * static_cast<ptrdiff_t>(first) + ch, n, gain, gains);
-            }
+            passed[0].AwaitAtLeast(t + 1);
+            passed[1].AwaitAtLeast(t + 1);
+            for (int ch = 0; ch < 2; ++ch)
+                if (store[ch])
+                    Channel(wide_, c, starts_[2 * static_cast<size_t>(t) + ch],
+                            samples + 2 * static_cast<ptrdiff_t>(first) + ch, n, gain, gains);
         }
     };
     if (team_.Members() <= leads) { // too small a team: one part after the other
