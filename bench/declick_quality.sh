@@ -6,7 +6,10 @@
 # adeclick beside them when ffmpeg is there, and prints per setting the recall
 # and precision of the damaged places, false alarms a minute on the clean
 # music, the SNR inside the damaged windows before and after, the share of
-# clean samples changed and the run time. Nothing is written outside WORK.
+# clean samples changed and the run time. Rows "true extents" rebuild each
+# planted click over exactly its samples by the Bezier curve and the AR
+# model: the repair alone, as a perfect detector would leave it. Nothing is
+# written outside WORK.
 #   usage: bench/declick_quality.sh [--seed N] [--tracks N] [--seconds S]
 #            [--music DIR] [--build DIR] [--work DIR] [--only REGEX]
 #            [--setting 'ARGS'] [--hour] [--no-ffmpeg] [--no-generated]
@@ -131,6 +134,10 @@ row() {
         ffmpeg -v error -y -i "$work/$corpus.damaged.wav" -af "adeclick${1:+=$1}" -c:a pcm_s16le "$work/out.wav"
         end=$(now)
         ffmpeg -v error -y -i "$work/$corpus.wav" -af "adeclick${1:+=$1}" -c:a pcm_s16le "$work/clean-out.wav"
+    elif [ "$kind" = truth ]; then
+        "$tool" repair "$work/$corpus.damaged.wav" "$work/$corpus.truth.txt" "$work/out.wav" "$1"
+        end=$(now)
+        cp "$work/$corpus.wav" "$work/clean-out.wav" # nothing planted, nothing rebuilt
     else
         nice "$cli" declick "$work/$corpus.damaged.wav" -o "$work/out.wav" "$@" 2>/dev/null
         end=$(now)
@@ -163,6 +170,11 @@ table() {
             continue
         fi
         row "$corpus" "$label" cli "${args[@]:1}"
+    done
+    for curve in bezier ar; do
+        label="true extents, $curve"
+        [ -z "$only" ] || grep -qE -- "$only" <<<"$label" || continue
+        row "$corpus" "$label" truth "$curve"
     done
     if [ "$ffmpeg" = 1 ]; then
         for a in "${adeclicks[@]}"; do

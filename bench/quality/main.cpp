@@ -5,6 +5,9 @@
 //                                                     faded in and out over 10 ms
 //   declick_quality plant CLEAN.wav SEED OUT.wav TRUTH.txt
 //                                                     40 clicks a minute, with their truth
+//   declick_quality repair DAMAGED.wav TRUTH.txt OUT.wav line|bezier|ar
+//                                                     each planted click rebuilt over its
+//                                                     own samples: the repair curve alone
 //   declick_quality score CLEAN.wav DAMAGED.wav TRUTH.txt REPAIRED.wav CLEAN_REPAIRED.wav
 //       prints: recall precision false-alarms-per-minute snr-before snr-after
 //               percent-of-clean-samples-changed, then the recall of each kind
@@ -12,11 +15,13 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "Audio.h"
 #include "Clicks.h"
 #include "Music.h"
 #include "Score.h"
+#include "repair/Rebuild.h"
 
 using namespace vornel::quality;
 
@@ -32,6 +37,7 @@ int Usage() {
         "usage: declick_quality music OUT.wav SECONDS SEED\n"
         "       declick_quality concat OUT.wav IN.wav...\n"
         "       declick_quality plant CLEAN.wav SEED OUT.wav TRUTH.txt\n"
+        "       declick_quality repair DAMAGED.wav TRUTH.txt OUT.wav line|bezier|ar\n"
         "       declick_quality score CLEAN.wav DAMAGED.wav TRUTH.txt REPAIRED.wav CLEAN_REPAIRED.wav\n",
         stderr);
     return 2;
@@ -51,6 +57,30 @@ int Score(char** a) {
     return 0;
 }
 
+// Rebuilds every click of the truth over exactly its samples, on the
+// channels it lies on, by the program's own repair of a buffer.
+int Repair(char** a) {
+    const std::string name = a[3];
+    const vornel::RepairCurve curve = name == "ar"       ? vornel::RepairCurve::AR
+                                      : name == "bezier" ? vornel::RepairCurve::Bezier
+                                                         : vornel::RepairCurve::Line;
+    if (name != "ar" && name != "bezier" && name != "line") return Usage();
+    Audio audio = ReadWav(a[0]);
+    const int32_t frames = static_cast<int32_t>(audio.Frames());
+    std::vector<int16_t> buffer(2 * static_cast<size_t>(frames));
+    for (int32_t i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c) buffer[2 * static_cast<size_t>(i) + c] = audio.Ch[c][i];
+    for (const PlantedClick& click : ReadTruth(a[1]))
+        for (int c = 0; c < 2; ++c)
+            if (click.On[c])
+                vornel::RebuildInBuffer(buffer.data(), 0, frames - 1, c, static_cast<int32_t>(click.First),
+                                        static_cast<int32_t>(click.Last), curve);
+    for (int32_t i = 0; i < frames; ++i)
+        for (int c = 0; c < 2; ++c) audio.Ch[c][i] = buffer[2 * static_cast<size_t>(i) + c];
+    WriteWav(a[2], audio);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,6 +97,8 @@ int main(int argc, char** argv) {
             const auto truth = PlantClicks(audio, std::strtoull(argv[3], nullptr, 10));
             WriteWav(argv[4], audio);
             WriteTruth(argv[5], truth);
+        } else if (step == "repair" && argc == 6) {
+            return Repair(argv + 2);
         } else if (step == "score" && argc == 7) {
             return Score(argv + 2);
         } else {
