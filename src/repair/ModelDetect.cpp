@@ -18,7 +18,7 @@ struct ChannelScratch {
     // 1 beyond the lower threshold that only carries a click on, else 0.
     std::vector<uint8_t> forward, backward;
     ArCoefficients a, before, after; // the block's model, and those beside a click
-    std::vector<double> errors[2];   // their error sizes after the click
+    std::vector<double> errors;      // their error sizes
     ArWork ar;
     // Each block's model, ModelOrder + 1 coefficients a block (unused ones
     // 0), and the first sample after those it judges.
@@ -43,7 +43,7 @@ struct ChannelScratch {
         ends.reserve(blocks);
         spreads.reserve(blocks);
         candidates.reserve(n / 2);
-        for (auto& v : errors) v.reserve(ModelSides);
+        errors.reserve(ModelSides);
     }
 };
 
@@ -153,21 +153,22 @@ void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t
         if (const double c = cost(start, l); c < best) best = c, f = start;
 }
 
-// Whether the model a explains the click over f .. l, of which `damaged`
+// How well the model a explains the click over f .. l, of which `damaged`
 // samples were flagged, as damage laid over the music: rebuilt from the
-// samples on both sides by AR interpolation, the click must take away at least
-// ModelConfirm times as much squared prediction error per damaged sample as
-// is left per error in the errors the rebuilt samples enter (from f to p
-// samples after l). Damage leaves the music going on as before, so little is
-// left; an onset (a note or a drum struck) is a change the model cannot
-// bridge, and leaves its error in the samples that follow.
-bool Explained(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l, int32_t damaged) {
+// samples on both sides by AR interpolation, how many times as much squared
+// prediction error per damaged sample the click takes away as is left per
+// error in the errors the rebuilt samples enter (from f to p samples after l).
+// Damage leaves the music going on as before, so little is left; an onset (a
+// note or a drum struck) is a change the model cannot bridge, and leaves its
+// error in the samples that follow. Infinite where it cannot be judged (no
+// samples after it, a singular system).
+double Strength(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l, int32_t damaged) {
     const int p = static_cast<int>(a.size()) - 1;
     const int32_t n = static_cast<int32_t>(s.x.size());
     const int32_t from = std::max(0, f - p), to = std::min(n - 1, l + p);
-    if (to == l) return true; // nothing after it to judge by
+    if (to == l) return INFINITY;
     s.rebuilt.assign(s.x.begin() + from, s.x.begin() + to + 1);
-    if (!ArInterpolate(s.rebuilt, f - from, l - from, a, s.ar)) return true;
+    if (!ArInterpolate(s.rebuilt, f - from, l - from, a, s.ar)) return INFINITY;
     double before = 0, left = 0;
     for (int32_t i = f; i <= to; ++i) {
         const double e = ErrorAt(s.x, i, from, a), r = ErrorAt(s.rebuilt, i - from, 0, a);
@@ -175,33 +176,42 @@ bool Explained(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l,
         left += r * r;
     }
     const double rest = std::max(left / (to - l), 0.25); // the quantisation noise at least
-    return before - left >= ModelConfirm * rest * damaged;
+    return (before - left) / (rest * damaged);
 }
 
-double Median(std::vector<double>& v) {
-    const auto mid = v.begin() + v.size() / 2;
-    std::nth_element(v.begin(), mid, v.end());
-    return *mid;
-}
-
-// Whether the music goes on after the click over f .. l as it went before:
-// the samples after it (from p on, where the click no longer enters their
-// errors) are predicted by a model of the samples before it with errors of a
-// median size at most ModelChange times that of their own model. A note or a
-// drum struck there changes the music's model; damage does not. Near the
-// buffer's ends, where the samples are too few, it holds.
-bool Unchanged(ChannelScratch& s, int p, int32_t f, int32_t l) {
-    const int32_t n = static_cast<int32_t>(s.x.size()), after = l + p + 1;
-    if (f - ModelSides < 0 || after + ModelSides > n) return true;
-    BurgFit(std::span<const double>(s.x.data() + f - ModelSides, ModelSides), p, s.before, s.ar);
-    BurgFit(std::span<const double>(s.x.data() + after, ModelSides), p, s.after, s.ar);
-    s.errors[0].clear();
-    s.errors[1].clear();
-    for (int32_t i = after + p; i < after + ModelSides; ++i) {
-        s.errors[0].push_back(std::abs(ErrorAt(s.x, i, after, s.before)));
-        s.errors[1].push_back(std::abs(ErrorAt(s.x, i, after, s.after)));
+// The median size of the prediction errors of x[from .. to) by the model a,
+// forwards (each sample from the p before it) or backwards (from the p after).
+double MedianError(ChannelScratch& s, const ArCoefficients& a, int32_t from, int32_t to, bool forwards) {
+    const int p = static_cast<int>(a.size()) - 1;
+    s.errors.clear();
+    for (int32_t i = from; i < to; ++i) {
+        double e = s.x[i];
+        for (int k = 1; k <= p; ++k) e += a[k] * s.x[forwards ? i - k : i + k];
+        s.errors.push_back(std::abs(e));
     }
-    return Median(s.errors[0]) <= ModelChange * std::max(Median(s.errors[1]), 0.5);
+    const auto mid = s.errors.begin() + s.errors.size() / 2;
+    std::nth_element(s.errors.begin(), mid, s.errors.end());
+    return std::max(*mid, 0.5); // the quantisation noise at least
+}
+
+// Whether the music goes on after the click over f .. l as it went before: a
+// model fitted to the ModelSides samples before the click predicts those after
+// it (from p on, where the click no longer enters the errors) with errors of a
+// median size at most ModelChange times those it makes on its own samples,
+// and a model of the samples after it predicts those before it backwards as
+// well. A note or a drum struck there, or a sound that stops, changes the
+// music's model or the strength of its excitation; damage does neither. Near
+// the buffer's ends, where the samples are too few, it holds.
+bool Unchanged(ChannelScratch& s, int p, int32_t f, int32_t l) {
+    const int32_t n = static_cast<int32_t>(s.x.size()), before = f - ModelSides, after = l + p + 1;
+    if (before < 0 || after + ModelSides > n) return true;
+    BurgFit(std::span<const double>(s.x.data() + before, ModelSides), p, s.before, s.ar);
+    BurgFit(std::span<const double>(s.x.data() + after, ModelSides), p, s.after, s.ar);
+    const int32_t end = after + ModelSides;
+    return MedianError(s, s.before, after + p, end, true) <=
+               ModelChange * MedianError(s, s.before, before + p, f, true) &&
+           MedianError(s, s.after, before, f - p, false) <=
+               ModelChange * MedianError(s, s.after, after, end - p, false);
 }
 
 // The clicks of channel ch. A sample beyond the threshold in either direction
@@ -278,7 +288,10 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
                 k + 1 < s.candidates.size() ? s.candidates[k + 1].Click.First - first - 1 : n - 1;
             Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
             c.Click.First = first + f, c.Click.Last = first + l;
-            if (!Explained(s, s.a, f, l, c.Damaged) || !Unchanged(s, ModelOrder, f, l)) continue;
+            // Damage far stronger than what is left is damage even where the music changes.
+            const double strength = Strength(s, s.a, f, l, c.Damaged);
+            if (strength < ModelConfirm || (strength < ModelSure && !Unchanged(s, ModelOrder, f, l)))
+                continue;
         }
         out.push_back(c.Click);
     }

@@ -18,11 +18,12 @@ constexpr int32_t ModelBothChannels = 4; // clicks this close on the two channel
 constexpr double ModelCarryOn = 0.2;     // the share of the threshold that carries a found click on
 constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried on over
 constexpr double ModelConfirm = 25;      // how far rebuilding a click must outdo the error it leaves
+constexpr double ModelSure = 200;        // beyond this it is a click even where the music changes
 constexpr int32_t ModelReach = 24;       // the most a click's edges move out to take in missed damage
 constexpr int32_t ModelReachStep = 3;    // in steps of this many samples
 constexpr double ModelGrowth = 4;        // what each sample taken in must save, in error variances
 constexpr int32_t ModelSides = 256;      // samples of the models before and after a click
-constexpr double ModelChange = 7;        // how much worse the model before may predict the music after
+constexpr double ModelChange = 4;        // how much worse a model may predict the music across a click
 
 struct RebuildWork;
 
@@ -56,9 +57,11 @@ private:
 // block's model explains it as damage over the music: rebuilding its extent
 // by AR interpolation must take away at least ModelConfirm times as much
 // squared prediction error per flagged sample as it leaves per error after,
-// and the music after it must go on as before (a model of the ModelSides
-// samples before it predicts the ModelSides after it with errors at most
-// ModelChange times the size of their own model's, in the median).
+// and, unless it takes away ModelSure times as much, the music after it must
+// go on as before: a model of the ModelSides samples before it predicts the
+// ModelSides after it with errors at most ModelChange times those it makes on
+// its own samples (in the median), and a model of those after it predicts
+// those before it backwards as well.
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
                      int32_t to, std::vector<Glitch>& out, ModelScratch* scratch = nullptr);
 

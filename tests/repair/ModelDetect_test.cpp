@@ -171,8 +171,9 @@ std::vector<int16_t> StruckMusic(int n, const std::vector<Onset>& onsets,
 }
 
 TEST(ModelDetect, OnsetsAreNotClicksButClicksRightAfterThemAre) {
-    // Bursts dying away over 20, 50 and 100 ms: the first two start with
-    // prediction errors far beyond the threshold, but the model cannot bridge them.
+    // Bursts dying away over 20, 50 and 100 ms and notes plucked from nothing:
+    // most start with prediction errors far beyond the threshold, but the model
+    // cannot bridge them.
     const int n = 5 * 44100;
     const std::vector<Onset> onsets = {{20000, 880},         {60000, 2200},        {110000, 4400},
                                        {130000, 8800, true}, {170000, 4400, true}, {200000, 2200, true}};
@@ -180,11 +181,12 @@ TEST(ModelDetect, OnsetsAreNotClicksButClicksRightAfterThemAre) {
     const std::vector<int16_t> struck = StruckMusic(n, onsets, {});
     FindModelClicks(ModelParams(), struck.data(), 0, n - 1, 0, n - 1, found);
     EXPECT_TRUE(found.empty()) << found.size() << " found, the first at " << found.front().Position;
-    // Clicks one decay time after each onset, where the burst still sounds at
-    // a third of its strength, and one in the quiet after them, still are found.
+    // Clicks after the onsets (one decay time after a burst, where it still
+    // sounds at a third of its strength; right at the start of a note, where
+    // the music changes), and one in the quiet between them, still are found.
     const std::vector<std::pair<int, int>> clicks = {
-        {20000 + 880, 15000}, {60000 + 2200, -15000}, {110000 + 4400, 15000}, {130000 + 3000, -15000},
-        {150000, -3000},      {170000 + 500, 15000},  {200000 + 600, 12000}};
+        {20000 + 880, 15000},    {60000 + 2200, -15000}, {110000 + 4400, 15000}, {130000 + 150, 15000},
+        {130000 + 3000, -15000}, {150000, -3000},        {170000 + 500, 15000},  {200000 + 600, 12000}};
     const std::vector<int16_t> damaged = StruckMusic(n, onsets, clicks);
     found.clear();
     FindModelClicks(ModelParams(), damaged.data(), 0, n - 1, 0, n - 1, found);
