@@ -13,7 +13,7 @@ namespace {
 // The working arrays of one channel's search, kept between calls so that a
 // thread that searches buffer after buffer allocates only at first.
 struct ChannelScratch {
-    std::vector<double> x, e, magnitudes, rebuilt;
+    std::vector<double> x, e, back, magnitudes, rebuilt;
     // Per sample and direction (forward, backward): 2 beyond the threshold,
     // 1 beyond the lower threshold that only carries a click on, else 0.
     std::vector<uint8_t> forward, backward;
@@ -34,7 +34,7 @@ struct ChannelScratch {
 
     // Room for a buffer of n samples.
     void Reserve(int32_t n) {
-        for (auto* v : {&x, &e, &magnitudes, &rebuilt}) v->reserve(n);
+        for (auto* v : {&x, &e, &back, &magnitudes, &rebuilt}) v->reserve(n);
         for (auto* v : {&forward, &backward}) v->reserve(n);
         for (auto* v : {&a, &before, &after}) v->reserve(ModelOrder + 1);
         ar.Reserve(ModelBlock, ModelOrder, ModelBlock);
@@ -59,6 +59,7 @@ uint8_t Flag(double error, double threshold, double lower) {
 void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int ch, ChannelScratch& s) {
     s.x.resize(n);
     s.e.assign(n, 0.0);
+    s.back.assign(n, 0.0);
     s.forward.assign(n, 0);
     s.backward.assign(n, 0);
     s.models.clear();
@@ -97,6 +98,7 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
             for (int32_t i = from; i < to; ++i) {
                 double back = s.x[i];
                 for (int k = 1; k <= order; ++k) back += a[k] * s.x[i + k];
+                s.back[i] = back;
                 s.forward[i] = Flag(s.e[i], threshold, lower);
                 s.backward[i] = Flag(back, threshold, lower);
             }
@@ -214,6 +216,37 @@ bool Unchanged(ChannelScratch& s, int p, int32_t f, int32_t l) {
                ModelChange * MedianError(s, s.after, after, end - p, false);
 }
 
+// The error level of the samples first .. last of errors (clipped to the
+// buffer): their median size, at least the quantisation noise's.
+double LocalLevel(const std::vector<double>& errors, int32_t first, int32_t last,
+                  std::vector<double>& sizes) {
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int32_t>(errors.size()) - 1);
+    sizes.clear();
+    for (int32_t i = first; i <= last; ++i) sizes.push_back(std::abs(errors[i]));
+    if (sizes.empty()) return 0.5;
+    const auto mid = sizes.begin() + static_cast<ptrdiff_t>(sizes.size() / 2);
+    std::nth_element(sizes.begin(), mid, sizes.end());
+    return std::max(*mid, 0.5);
+}
+
+// Whether the click over f .. l stands out of the music right around it. The
+// forward errors before it and the backward errors after it do not see it;
+// their levels over ModelLocalSpan samples on each side give a threshold as
+// the block's level does, and its largest error must pass the higher of the
+// two, so that a busy moment of a quiet block is judged by its own level. An
+// error level after it more than ModelOnsetRise times the level before it is
+// music that starts there (a drum hit whose first sample stands out like a
+// tick), not a click.
+bool StandsOut(const DeclickParams& p, ChannelScratch& s, int32_t f, int32_t l) {
+    double peak = 0;
+    for (int32_t i = f; i <= l; ++i) peak = std::max({peak, std::abs(s.e[i]), std::abs(s.back[i])});
+    const double before = LocalLevel(s.e, f - ModelLocalSpan, f - 1, s.magnitudes);
+    const double after = LocalLevel(s.back, l + 1, l + ModelLocalSpan, s.magnitudes);
+    return after <= ModelOnsetRise * before &&
+           peak > p.RelAmplitude / 100.0 * 1.4826 * std::max(before, after);
+}
+
 // The clicks of channel ch. A sample beyond the threshold in either direction
 // starts one, which takes in every such sample closer than ClickWidth to it;
 // the damage is the part of that run where both directions pass the
@@ -290,7 +323,8 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
             c.Click.First = first + f, c.Click.Last = first + l;
             // Damage far stronger than what is left is damage even where the music changes.
             const double strength = Strength(s, s.a, f, l, c.Damaged);
-            if (strength < ModelConfirm || (strength < ModelSure && !Unchanged(s, ModelOrder, f, l)))
+            if (!StandsOut(p, s, f, l) || strength < ModelConfirm ||
+                (strength < ModelSure && !Unchanged(s, ModelOrder, f, l)))
                 continue;
         }
         out.push_back(c.Click);

@@ -24,6 +24,8 @@ constexpr int32_t ModelReachStep = 3;    // in steps of this many samples
 constexpr double ModelGrowth = 4;        // what each sample taken in must save, in error variances
 constexpr int32_t ModelSides = 256;      // samples of the models before and after a click
 constexpr double ModelChange = 4;        // how much worse a model may predict the music across a click
+constexpr int32_t ModelLocalSpan = 192;  // samples on each side of a click whose error level it must pass
+constexpr double ModelOnsetRise = 3;     // an error level this many times higher after a click is an onset
 
 struct RebuildWork;
 
@@ -62,6 +64,11 @@ private:
 // ModelSides after it with errors at most ModelChange times those it makes on
 // its own samples (in the median), and a model of those after it predicts
 // those before it backwards as well.
+// Its largest error must also pass RelAmplitude / 100 times the spread of
+// the forward errors over ModelLocalSpan samples just before it and of the
+// backward errors over as many just after it, and the spread after it must
+// be at most ModelOnsetRise times the spread before it (music that starts
+// there raises it: an onset, not a click).
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
                      int32_t to, std::vector<Glitch>& out, ModelScratch* scratch = nullptr);
 

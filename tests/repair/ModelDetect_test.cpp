@@ -13,6 +13,7 @@
 #include "DeclickFixture.h"
 #include "repair/FindClicks.h"
 #include "repair/Repair.h"
+#include "repair/Setclick.h"
 
 namespace vornel::test {
 namespace {
@@ -195,6 +196,98 @@ TEST(ModelDetect, OnsetsAreNotClicksButClicksRightAfterThemAre) {
         EXPECT_EQ(found[k].Channel, 0);
         EXPECT_LE(found[k].First, clicks[k].first);
         EXPECT_GE(found[k].Last, clicks[k].first);
+    }
+}
+
+// Music that starts abruptly (drum hits, notes struck out of silence) is no
+// click; clicks right after such an onset or in loud music still are.
+struct OnsetCase {
+    const char* Name;
+    std::function<double(int, std::mt19937&)> Sample; // the left channel's music at i
+    std::vector<std::pair<int, std::vector<double>>> Clicks;
+};
+
+// A decaying noise burst of the given peak and time constant at each start.
+double Bursts(int i, std::mt19937& random, std::initializer_list<int> starts, double peak, double decay) {
+    std::normal_distribution<double> noise(0.0, 1.0);
+    double v = 0;
+    for (int t : starts)
+        if (i >= t) v += peak * std::exp(-(i - t) / decay) * noise(random);
+    return v;
+}
+
+// Notes struck out of silence, each ringing on under the next: a tone that
+// starts at its peak (a cosine) and the hammer's noise dying away under it.
+double StruckNotes(int i, std::mt19937& random) {
+    double v = 0;
+    const std::pair<int, double> notes[] = {{5000, 440.0}, {19000, 659.3}, {33000, 523.3}};
+    for (const auto& [t, f] : notes)
+        if (i >= t)
+            v += 7000 * std::exp(-(i - t) / 9000.0) * std::cos(2 * std::numbers::pi * f * (i - t) / 44100);
+    return v + Bursts(i, random, {5000, 19000, 33000}, 1500, 300);
+}
+
+double Tones(int i, double scale) {
+    return scale * (4000 * std::sin(2 * std::numbers::pi * 220.0 * i / 44100) +
+                    2500 * std::sin(2 * std::numbers::pi * 1318.5 * i / 44100));
+}
+
+TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
+    const std::vector<double> spike = {7000, 6500, 6000};
+    const std::vector<double> bump =
+        Shaped(11, [](int k) { return 7000 * std::sin(std::numbers::pi * (k + 0.5) / 11); });
+    const std::vector<double> step = Shaped(25, [](int k) { return 9000 * std::exp(-4.0 * k / 25); });
+    const auto drums = [](int i, std::mt19937& random) {
+        return Tones(i, 0.25) + std::normal_distribution<double>(0.0, 10.0)(random) +
+               Bursts(i, random, {8000, 20000, 32000}, 5000, 300);
+    };
+    // Snare hits over a bass note: the stick's first sample stands out like
+    // a tick, and the rattle after it rings on over 70 ms.
+    const auto snare = [](int i, std::mt19937& random) {
+        const std::initializer_list<int> hits = {5000, 13000, 21000, 29000, 37000};
+        double v = 1500 * std::sin(2 * std::numbers::pi * 110.0 * i / 44100) +
+                   std::normal_distribution<double>(0.0, 20.0)(random) + Bursts(i, random, hits, 60, 3000);
+        for (const int t : hits)
+            if (i == t) v -= 660;
+        return v;
+    };
+    const auto loud = [](int i, std::mt19937& random) {
+        return Tones(i, 2.5) + std::normal_distribution<double>(0.0, 300.0)(random);
+    };
+    const std::vector<OnsetCase> cases = {
+        {"drum hits in quiet music", drums, {}},
+        {"notes struck out of silence", StruckNotes, {}},
+        {"snare hits over a bass note", snare, {}},
+        {"clicks just after snare hits", snare, {{5400, spike}, {21400, step}}},
+        {"clicks just after drum hits", drums, {{9000, spike}, {21500, bump}}},
+        {"clicks just after struck notes", StruckNotes, {{5900, spike}, {19800, bump}}},
+        {"clicks in loud music", loud, {{6000, spike}, {18000, step}, {30000, {9000}}}},
+    };
+    DeclickParams p;
+    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    const int n = 44100;
+    for (const OnsetCase& c : cases) {
+        std::mt19937 random(7);
+        std::vector<int16_t> b(2 * n, 0);
+        for (int i = 0; i < n; ++i) {
+            double v = c.Sample(i, random);
+            for (const auto& [at, added] : c.Clicks)
+                if (i >= at && i < at + static_cast<int>(added.size())) v += added[i - at];
+            b[2 * i] = static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+        }
+        std::vector<Glitch> found;
+        FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
+        EXPECT_EQ(found.size(), c.Clicks.size()) << c.Name;
+        // Each click is one of them, from its start to its peak at least.
+        for (const auto& [at, added] : c.Clicks) {
+            const auto peak = std::max_element(added.begin(), added.end(),
+                                               [](double a, double b) { return std::abs(a) < std::abs(b); });
+            const int covered = at + static_cast<int>(peak - added.begin());
+            EXPECT_TRUE(std::any_of(
+                found.begin(), found.end(),
+                [&](const Glitch& g) { return g.Channel == 0 && g.First <= at && g.Last >= covered; }))
+                << c.Name << " at " << at;
+        }
     }
 }
 
