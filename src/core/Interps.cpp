@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <iterator>
 #include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "core/Globals.h"
 #include "core/Wavefl.h"
@@ -108,6 +111,58 @@ bool MayEdit(int channel) {
 }
 } // namespace
 
+// Room for the index's block lists, taken from the heap in large pieces and
+// given back all at once: a list that grows leaves its old room behind, and
+// lists are only ever dropped together, by Clear. So laying down a hundred
+// thousand overlays costs no allocation of its own per block, and dropping
+// them leaves the heap no pile of small pieces to sort out.
+class ListArena {
+public:
+    void* Take(size_t bytes) {
+        bytes = (bytes + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+        if (bytes > left_) {
+            const size_t size = std::max(bytes, next_);
+            pieces_.push_back(
+                std::make_unique_for_overwrite<std::max_align_t[]>(size / sizeof(std::max_align_t)));
+            at_ = reinterpret_cast<char*>(pieces_.back().get());
+            left_ = size;
+            next_ = std::min<size_t>(2 * next_, LargestPiece);
+        }
+        void* p = at_;
+        at_ += bytes;
+        left_ -= bytes;
+        return p;
+    }
+    void Clear() {
+        pieces_.clear();
+        at_ = nullptr;
+        left_ = 0;
+        next_ = FirstPiece;
+    }
+
+private:
+    static constexpr size_t FirstPiece = 64 << 10, LargestPiece = 16 << 20;
+    std::vector<std::unique_ptr<std::max_align_t[]>> pieces_;
+    char* at_ = nullptr;
+    size_t left_ = 0, next_ = FirstPiece;
+};
+
+// Hands out arena room; a list moved into a slot takes its arena along.
+template <class T> struct ListAllocator {
+    using value_type = T;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_copy_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+    ListArena* Arena = nullptr;
+
+    ListAllocator() = default;
+    explicit ListAllocator(ListArena* arena) : Arena(arena) {}
+    template <class U> ListAllocator(const ListAllocator<U>& other) : Arena(other.Arena) {}
+    T* allocate(size_t n) { return static_cast<T*>(Arena->Take(n * sizeof(T))); }
+    void deallocate(T*, size_t) {}
+    template <class U> bool operator==(const ListAllocator<U>& other) const { return Arena == other.Arena; }
+};
+
 // Per channel, the samples are cut into fixed blocks; each block lists the
 // overlays that touch it, oldest first, with their range and line values
 // copied in, so a lookup scans a few neighbours in one piece of memory and
@@ -172,14 +227,16 @@ struct Interps::Index {
     };
     // Block lists by block and channel in an open-addressing table: one probe
     // finds a list. Lists stay (perhaps empty) until Clear.
+    using List = std::vector<Ref, ListAllocator<Ref>>;
     struct Slot {
         int32_t Key = NoKey;
-        std::vector<Ref> List;
+        List Refs;
     };
     static constexpr int32_t NoKey = std::numeric_limits<int32_t>::min();
     static constexpr size_t FirstSlots = 64;
 
     std::vector<Entry> entries; // one per overlay, in list order
+    ListArena arena;            // before the slots, whose lists it holds
     std::vector<Slot> slots = std::vector<Slot>(FirstSlots);
     size_t used = 0;
     std::vector<Ref> longs[2];
@@ -197,21 +254,22 @@ struct Interps::Index {
         while (slots[i].Key != key && slots[i].Key != NoKey) i = (i + 1) & mask;
         return i;
     }
-    const std::vector<Ref>* Find(int channel, int32_t block) const {
+    const List* Find(int channel, int32_t block) const {
         const Slot& s = slots[Probe(Key(channel, block))];
-        return s.Key == NoKey ? nullptr : &s.List;
+        return s.Key == NoKey ? nullptr : &s.Refs;
     }
-    std::vector<Ref>& Get(int channel, int32_t block) {
+    List& Get(int channel, int32_t block) {
         const int32_t key = Key(channel, block);
         size_t i = Probe(key);
-        if (slots[i].Key == key) return slots[i].List;
+        if (slots[i].Key == key) return slots[i].Refs;
         if (2 * (used + 1) > slots.size()) {
             Grow(used + 1);
             i = Probe(key);
         }
         ++used;
         slots[i].Key = key;
-        return slots[i].List;
+        slots[i].Refs = List(ListAllocator<Ref>(&arena));
+        return slots[i].Refs;
     }
 
     // Makes the table hold lists at least twice as many as wanted.
@@ -253,6 +311,7 @@ struct Interps::Index {
     void Clear() {
         entries.clear();
         slots = std::vector<Slot>(FirstSlots);
+        arena.Clear();
         used = 0;
         for (auto& l : longs) l.clear();
     }
@@ -261,7 +320,7 @@ struct Interps::Index {
     const Ref* Newest(int32_t index, int channel) const {
         if (channel < 0 || channel > 1) return nullptr;
         const Ref* found = nullptr;
-        if (const std::vector<Ref>* list = Find(channel, Block(index)))
+        if (const List* list = Find(channel, Block(index)))
             for (auto r = list->rbegin(); r != list->rend(); ++r)
                 if (r->Covers(index)) {
                     found = &*r;
@@ -278,7 +337,7 @@ struct Interps::Index {
         std::vector<const Ref*> hits;
         for (int c = 0; c < 2; ++c) {
             for (int32_t b = std::max(Block(first), 0); b <= Block(last); ++b) {
-                const std::vector<Ref>* list = Find(c, b);
+                const List* list = Find(c, b);
                 if (!list) continue;
                 // An overlay listed in several blocks is taken from the first one searched.
                 for (const Ref& r : *list)
