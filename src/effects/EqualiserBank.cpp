@@ -252,10 +252,10 @@ struct alignas(64) Counter {
         Done.store(done, std::memory_order_release);
         Done.notify_all();
     }
-    // Returns once at least done blocks are done: spins a little, as the next
-    // block is due within microseconds, then sleeps.
+    // Returns once at least done blocks are done: spins a little longer than
+    // a recursion takes for a block (tens of microseconds), then sleeps.
     void AwaitAtLeast(int32_t done) const {
-        for (int spin = 0; spin < 2048; ++spin) {
+        for (int spin = 0; spin < 512; ++spin) {
             if (Done.load(std::memory_order_acquire) >= done) return;
 #if defined(__x86_64__) || defined(__i386__)
             _mm_pause();
