@@ -253,7 +253,7 @@ struct alignas(64) Counter {
         Done.notify_all();
     }
     // Returns once at least done blocks are done: spins a little longer than
-    // a recursion takes for a block (tens of microseconds), then sleeps.
+    // a recursion takes for a block (a few microseconds), then sleeps.
     void AwaitAtLeast(int32_t done) const {
         for (int spin = 0; spin < 512; ++spin) {
             if (Done.load(std::memory_order_acquire) >= done) return;

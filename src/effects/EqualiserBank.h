@@ -27,7 +27,7 @@ public:
     void Run(EqualiserState& state, int16_t* samples, int32_t count, bool storeLeft, bool storeRight,
              const EQValues& gains);
 
-    static constexpr int32_t Block = 4096; // samples of a channel handed out at a time
+    static constexpr int32_t Block = 2048; // samples of a channel handed out at a time
     struct History;                        // where one channel's filters stand
 
 private:
