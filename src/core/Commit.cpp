@@ -83,22 +83,30 @@ bool WriteTwins(Stream& stream, uint32_t dataOffset, Interpolation& o, int64_t h
     return true;
 }
 
-// Writes one overlay sample by sample on its channel; a long one moves the
-// gauge and lets pending messages run every 1024 samples. Samples before
+// Writes one overlay on its channel a block of samples at a time: the block
+// is read back, its values on that channel replaced and the whole written
+// again, so the other channel keeps what the file holds. A long one moves the
+// gauge and lets pending messages run after each block. Samples before
 // sample 0 would land in the header and are never written.
 bool CommitOverlay(Stream& stream, uint32_t dataOffset, Interpolation& o, int64_t held, int64_t done,
                    int64_t total, Progress& progress) {
     if (o.Written) return true; // already written with its left twin
     if (HasTwin(o)) return WriteTwins(stream, dataOffset, o, held);
     const bool long_ = o.Last - o.First > 2500;
-    const int64_t last = std::min<int64_t>(o.Last, held - 1);
-    for (int64_t i = std::max<int32_t>(o.First, 0); i <= last; ++i) {
-        const auto v = static_cast<uint16_t>(o.ValueAt(static_cast<int32_t>(i)));
-        const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-        stream.Seek(BytePos(dataOffset, i) + 2 * o.Channel);
-        if (stream.Write(b, 2) != 2) return false;
-        if (long_ && (i - o.First) % 1024 == 1023)
-            progress.Step(Progress::Percent(done + (i - o.First + 1), total));
+    const int64_t first = std::max<int32_t>(o.First, 0), last = std::min<int64_t>(o.Last, held - 1);
+    std::array<uint8_t, 4 * BlockSamples> block;
+    for (int64_t at = first; at <= last;) {
+        const int64_t n = std::min<int64_t>(last - at + 1, BlockSamples);
+        const size_t bytes = 4 * static_cast<size_t>(n);
+        if (!stream.Seek(BytePos(dataOffset, at)) || stream.Read(block.data(), bytes) != bytes) return false;
+        for (int64_t k = 0; k < n; ++k) {
+            const auto v = static_cast<uint16_t>(o.ValueAt(static_cast<int32_t>(at + k)));
+            block[4 * k + 2 * o.Channel] = static_cast<uint8_t>(v);
+            block[4 * k + 2 * o.Channel + 1] = static_cast<uint8_t>(v >> 8);
+        }
+        if (!stream.Seek(BytePos(dataOffset, at)) || stream.Write(block.data(), bytes) != bytes) return false;
+        at += n;
+        if (long_) progress.Step(Progress::Percent(done + (at - o.First), total));
     }
     return true;
 }

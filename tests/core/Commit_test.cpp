@@ -136,6 +136,22 @@ TEST_F(CommitTest, PartneredPairIsOneInterleavedRun) {
     EXPECT_EQ(SampleAt(file.Bytes(), 44, 7100, 0), 7100);
 }
 
+TEST_F(CommitTest, OneChannelOverlayIsWrittenInBlocksKeepingTheOtherChannel) {
+    RecordingStream file(test::WavBytes(test::Ramp(8000)));
+    Interps list;
+    auto o = SamplesOverlay(100, 7099, 1, [](int32_t i) { return int16_t(-2 * i); });
+    ASSERT_TRUE(list.Add(o, 1));
+    ASSERT_TRUE(list.Commit(file, 44));
+
+    ASSERT_EQ(file.Writes.size(), 3u); // 7000 samples: 3000, 3000, 1000
+    for (int32_t i : {100, 3099, 3100, 7099}) {
+        EXPECT_EQ(SampleAt(file.Bytes(), 44, i, 0), i);
+        EXPECT_EQ(SampleAt(file.Bytes(), 44, i, 1), -2 * i);
+    }
+    EXPECT_EQ(SampleAt(file.Bytes(), 44, 99, 1), -99);
+    EXPECT_EQ(SampleAt(file.Bytes(), 44, 7100, 1), -7100);
+}
+
 // Whatever the overlays, the saved file holds exactly what reads showed
 // before the save.
 struct OverlaySet {
@@ -179,6 +195,12 @@ INSTANTIATE_TEST_SUITE_P(
                        l.AddLine(180, 190, 0, 5, -5);
                    }},
         OverlaySet{"LongSingleChannelLine", [](Interps& l) { l.AddLine(0, 8999, 1, -30000, 30000); }},
+        OverlaySet{"OneChannelSamplesOverBlocksUnderAnOtherChannelLine",
+                   [](Interps& l) {
+                       l.AddLine(2990, 3010, 0, 7, 7);
+                       auto o = SamplesOverlay(1, 8998, 1, [](int32_t i) { return int16_t(i % 97 - 48); });
+                       l.Add(o, 1);
+                   }},
         OverlaySet{"SilencePairThenOverlapOnOneChannel",
                    [](Interps& l) {
                        l.AddLine(10, 5009, 0, 0, 0);
@@ -258,13 +280,13 @@ TEST_F(CommitTest, FileThatCannotBeOpenedIsReportedAndKeepsEverything) {
 
 TEST_F(CommitTest, ShortWriteStopsAndKeepsTheOverlays) {
     RecordingStream file(test::WavBytes(test::Ramp(100)));
-    file.Limit = 2 * 5; // five samples of a one-channel line
+    file.Limit = 4 * 11 + 10; // the first line's block, and a part of the second's
     Interps list;
     list.AddLine(10, 20, 0, 0, 0);
     list.AddLine(30, 40, 0, 0, 0);
     EXPECT_FALSE(list.Commit(file, 44));
     EXPECT_EQ(list.Count(), 2u);
-    EXPECT_EQ(file.Writes.size(), 6u); // stopped at the first short write
+    EXPECT_EQ(file.Writes.size(), 2u); // stopped at the first short write
 }
 
 TEST_F(CommitTest, SaveReportsAFullDisk) {
