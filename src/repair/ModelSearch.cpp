@@ -1,6 +1,7 @@
 #include "repair/ModelSearch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 
 constexpr int32_t SegmentSamples = 1 << 16; // the samples whose clicks one segment reports
 constexpr int32_t SegmentMargin = 4096;     // read on each side for the models and the repairs
+constexpr int BatchPerCore = 4;             // segments read at once for each core
 
 // One segment: what was read, what it found and what its repairs made of it.
 struct Segment {
@@ -62,7 +64,9 @@ int32_t SearchWithModel(WaveFile& wave, const DeclickParams& p, Stream& file, Gl
     const int64_t total = int64_t{selEnd} - selStart + 1;
     const int64_t segments = (total + SegmentSamples - 1) / SegmentSamples;
     const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
-    std::vector<Segment> batch(static_cast<size_t>(std::min<int64_t>(cores, segments)));
+    // A batch holds a few segments a core, which the cores take one by one,
+    // so that one slow segment does not hold the others up.
+    std::vector<Segment> batch(static_cast<size_t>(std::min<int64_t>(BatchPerCore * cores, segments)));
     int32_t count = 0;
     Progress progress(" Searching:");
     for (int64_t next = 0; next < segments && Prog.CancelFlag;) {
@@ -80,10 +84,13 @@ int32_t SearchWithModel(WaveFile& wave, const DeclickParams& p, Stream& file, Gl
             wave.ReadRange(file, includeUpdates, s.First, s.Last, s.Samples.data());
         }
         {
+            std::atomic<size_t> taken{0};
+            const auto work = [&] {
+                for (size_t k; (k = taken++) < n;) batch[k].Search(p, repairInPlace);
+            };
             std::vector<std::jthread> workers;
-            for (size_t k = 1; k < n; ++k)
-                workers.emplace_back([&, k] { batch[k].Search(p, repairInPlace); });
-            batch[0].Search(p, repairInPlace);
+            for (size_t w = 1; w < std::min<size_t>(cores, n); ++w) workers.emplace_back(work);
+            work();
         }
         for (size_t k = 0; k < n; ++k) {
             const Segment& s = batch[k];
