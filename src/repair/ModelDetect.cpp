@@ -319,7 +319,7 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
             const int32_t lo = out.empty() ? 0 : out.back().Last - first + 1;
             const int32_t hi =
                 k + 1 < s.candidates.size() ? s.candidates[k + 1].Click.First - first - 1 : n - 1;
-            Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
+            if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
             c.Click.First = first + f, c.Click.Last = first + l;
             // Damage far stronger than what is left is damage even where the music changes.
             const double strength = Strength(s, s.a, f, l, c.Damaged);

@@ -20,7 +20,8 @@ constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried o
 constexpr double ModelConfirm = 25;      // how far rebuilding a click must outdo the error it leaves
 constexpr double ModelSure = 200;        // beyond this it is a click even where the music changes
 constexpr int32_t ModelReach = 24;       // the most a click's edges move out to take in missed damage
-constexpr int32_t ModelReachStep = 3;    // in steps of this many samples
+constexpr int32_t ModelReachStep = 6;    // in steps of this many samples
+constexpr int32_t ModelRefined = 64;     // the longest click whose edges are moved
 constexpr double ModelGrowth = 4;        // what each sample taken in must save, in error variances
 constexpr int32_t ModelSides = 256;      // samples of the models before and after a click
 constexpr double ModelChange = 4;        // how much worse a model may predict the music across a click
@@ -50,20 +51,21 @@ private:
 // flagged sample and takes in the samples beyond ModelCarryOn times the
 // threshold closer than ClickWidth to it on either side; its extent is that
 // run grown by RepairWidth / 2 (at least one) on each side and clipped to the
-// buffer, then moved out where rebuilding more of the samples beside it
-// saves far more error than it costs (damage at its edges that stayed under
-// the threshold); its position is the middle of the extent, Upward the sign
-// of its largest error. A sample is flagged when its prediction error exceeds
-// RelAmplitude / 100 times the robust spread of its block's errors
-// (1.4826 times their median absolute value). A click is kept only where the
-// block's model explains it as damage over the music: rebuilding its extent
-// by AR interpolation must take away at least ModelConfirm times as much
-// squared prediction error per flagged sample as it leaves per error after,
-// and, unless it takes away ModelSure times as much, the music after it must
-// go on as before: a model of the ModelSides samples before it predicts the
-// ModelSides after it with errors at most ModelChange times those it makes on
-// its own samples (in the median), and a model of those after it predicts
-// those before it backwards as well.
+// buffer, then, for clicks of up to ModelRefined samples, moved out where
+// rebuilding more of the samples beside it saves far more error than it
+// costs (damage at its edges that stayed under the threshold); its position
+// is the middle of the extent, Upward the sign of its largest error. A sample
+// is flagged when its prediction error exceeds RelAmplitude / 100 times the
+// robust spread of its block's errors (1.4826 times their median absolute
+// value). A click is kept only where the block's model explains it as damage
+// over the music: rebuilding its extent by AR interpolation must take away at
+// least ModelConfirm times as much squared prediction error per flagged
+// sample as it leaves per error after, and, unless it takes away ModelSure
+// times as much, the music must go on across it as before: a model of the
+// ModelSides samples before it predicts the ModelSides after it with errors
+// at most ModelChange times those it makes on its own samples (in the
+// median), and a model of those after it predicts those before it backwards
+// as well.
 // Its largest error must also pass RelAmplitude / 100 times the spread of
 // the forward errors over ModelLocalSpan samples just before it and of the
 // backward errors over as many just after it, and the spread after it must
