@@ -54,7 +54,7 @@ void WorkerTeam::Serve(int member) {
 WorkerTeam& WorkerTeam::Shared() {
     static WorkerTeam* team = [] {
         const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        return new WorkerTeam(std::clamp(cores - 2, 3, 6));
+        return new WorkerTeam(std::clamp(cores - 2, 3, 8));
     }();
     return *team;
 }

@@ -27,7 +27,7 @@ public:
     // Runs from several threads take turns.
     void Run(const std::function<void(int member)>& job);
 
-    // The program's team: three members, up to six where there are cores
+    // The program's team: three members, up to eight where there are cores
     // to spare beside the thread that asked and the user interface.
     static WorkerTeam& Shared();
 
