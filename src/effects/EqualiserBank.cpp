@@ -274,10 +274,10 @@ struct alignas(64) Counter {
 EqualiserBank::EqualiserBank(WorkerTeam& team, bool wide) : team_(team), wide_(wide && HasAvx2) {}
 EqualiserBank::~EqualiserBank() = default;
 
-// Members 0 and 1 run the left and the right channel's recursion alone
-// through the blocks, noting where it stands at the start of each; the others
-// take the blocks in order and run the filters over each again from there,
-// now with the sums.
+// Two members run the left and the right channel's recursion alone through
+// the blocks, noting where it stands at the start of each; every member then
+// takes blocks in order and runs the filters over each again from there, now
+// with the sums.
 void EqualiserBank::Run(EqualiserState& state, int16_t* samples, int32_t count, bool storeLeft,
                         bool storeRight, const EQValues& gains) {
     if (count < 1) return;
@@ -293,7 +293,6 @@ void EqualiserBank::Run(EqualiserState& state, int16_t* samples, int32_t count, 
     History ends[2] = {History(state, 0), History(state, 1)};
     Counter passed[2]; // blocks each recursion has read
     std::atomic<int32_t> next{0};
-    const int leads = 2;
 
     auto lead = [&](int ch) {
         History& h = ends[ch];
@@ -326,16 +325,14 @@ void EqualiserBank::Run(EqualiserState& state, int16_t* samples, int32_t count, 
                             samples + 2 * static_cast<ptrdiff_t>(first) + ch, n, gain, gains);
         }
     };
-    if (team_.Members() <= leads) { // too small a team: one part after the other
-        lead(0), lead(1), work();
-    } else {
-        team_.Run([&](int member) {
-            if (member < leads)
-                lead(member);
-            else
-                work();
-        });
-    }
+    // Whoever comes first takes the right channel's recursion; the caller
+    // takes it when no one has come by the time the left one is through.
+    std::atomic<bool> rightTaken{false};
+    team_.Run([&](int member) {
+        if (member == 0) lead(0);
+        if (!rightTaken.exchange(true)) lead(1);
+        work();
+    });
     for (int ch = 0; ch < 2; ++ch) ends[ch].StoreInto(state, ch, p);
     state.P = p;
 }

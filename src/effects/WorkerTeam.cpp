@@ -22,12 +22,13 @@ void WorkerTeam::Run(const std::function<void(int member)>& job) {
     {
         std::lock_guard lock(state_);
         job_ = &job;
-        busy_ = members_ - 1;
+        open_ = true;
         ++round_;
     }
     start_.notify_all();
     job(0);
     std::unique_lock lock(state_);
+    open_ = false;
     finished_.wait(lock, [this] { return busy_ == 0; });
     job_ = nullptr;
 }
@@ -41,7 +42,9 @@ void WorkerTeam::Serve(int member) {
             start_.wait(lock, [&] { return stopping_ || round_ != seen; });
             if (stopping_) return;
             seen = round_;
+            if (!open_) continue; // woken too late: the job is done
             job = job_;
+            ++busy_;
         }
         (*job)(member);
         std::lock_guard lock(state_);

@@ -22,9 +22,12 @@ public:
 
     int Members() const { return members_; }
 
-    // Calls job(0) on this thread and job(1) .. job(Members() - 1) on the
-    // team's threads, all at once; returns when every call has returned.
-    // Runs from several threads take turns.
+    // Calls job(0) on this thread and job(m) on each of the team's threads
+    // (m from 1 to Members() - 1) that wakes while job(0) is running; returns
+    // when job(0) and every such call have returned. A thread that wakes
+    // later leaves the job alone, so a job must not count on any member but 0,
+    // and a member late to start on a busy machine holds up nothing. Runs
+    // from several threads take turns.
     void Run(const std::function<void(int member)>& job);
 
     // The program's team: three members, up to eight where there are cores
@@ -40,7 +43,8 @@ private:
     std::condition_variable start_, finished_;
     const std::function<void(int)>* job_ = nullptr;
     uint64_t round_ = 0;
-    int busy_ = 0;
+    bool open_ = false; // members may still join the round
+    int busy_ = 0;      // members on the job
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
