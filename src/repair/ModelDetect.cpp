@@ -237,13 +237,14 @@ double LocalLevel(const std::vector<double>& errors, int32_t first, int32_t last
 // two, so that a busy moment of a quiet block is judged by its own level. An
 // error level after it more than ModelOnsetRise times the level before it is
 // music that starts there (a drum hit whose first sample stands out like a
-// tick), not a click.
-bool StandsOut(const DeclickParams& p, ChannelScratch& s, int32_t f, int32_t l) {
+// tick), not a click, unless the click is sure (music that swells under a
+// click it cannot explain).
+bool StandsOut(const DeclickParams& p, ChannelScratch& s, int32_t f, int32_t l, bool sure) {
     double peak = 0;
     for (int32_t i = f; i <= l; ++i) peak = std::max({peak, std::abs(s.e[i]), std::abs(s.back[i])});
     const double before = LocalLevel(s.e, f - ModelLocalSpan, f - 1, s.magnitudes);
     const double after = LocalLevel(s.back, l + 1, l + ModelLocalSpan, s.magnitudes);
-    return after <= ModelOnsetRise * before &&
+    return (sure || after <= ModelOnsetRise * before) &&
            peak > p.RelAmplitude / 100.0 * 1.4826 * std::max(before, after);
 }
 
@@ -323,8 +324,9 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
             c.Click.First = first + f, c.Click.Last = first + l;
             // Damage far stronger than what is left is damage even where the music changes.
             const double strength = Strength(s, s.a, f, l, c.Damaged);
-            if (!StandsOut(p, s, f, l) || strength < ModelConfirm ||
-                (strength < ModelSure && !Unchanged(s, ModelOrder, f, l)))
+            const bool sure = strength >= ModelSure;
+            if (!StandsOut(p, s, f, l, sure) || strength < ModelConfirm ||
+                (!sure && !Unchanged(s, ModelOrder, f, l)))
                 continue;
         }
         out.push_back(c.Click);

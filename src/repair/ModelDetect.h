@@ -68,9 +68,10 @@ private:
 // as well.
 // Its largest error must also pass RelAmplitude / 100 times the spread of
 // the forward errors over ModelLocalSpan samples just before it and of the
-// backward errors over as many just after it, and the spread after it must
-// be at most ModelOnsetRise times the spread before it (music that starts
-// there raises it: an onset, not a click).
+// backward errors over as many just after it, and, unless it takes away
+// ModelSure times as much, the spread after it must be at most
+// ModelOnsetRise times the spread before it (music that starts there raises
+// it: an onset, not a click).
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
                      int32_t to, std::vector<Glitch>& out, ModelScratch* scratch = nullptr);
 

@@ -254,6 +254,11 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
     const auto loud = [](int i, std::mt19937& random) {
         return Tones(i, 2.5) + std::normal_distribution<double>(0.0, 300.0)(random);
     };
+    // Music that swells: each 192 samples five times as loud as before.
+    const auto swell = [](int i, std::mt19937& random) {
+        const double gain = std::min(1.0, 0.05 * std::exp((i - 5000) * std::log(5.0) / 192));
+        return gain * (Tones(i, 1) + std::normal_distribution<double>(0.0, 200.0)(random));
+    };
     const std::vector<OnsetCase> cases = {
         {"drum hits in quiet music", drums, {}},
         {"notes struck out of silence", StruckNotes, {}},
@@ -262,6 +267,7 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
         {"clicks just after drum hits", drums, {{9000, spike}, {21500, bump}}},
         {"clicks just after struck notes", StruckNotes, {{5900, spike}, {19800, bump}}},
         {"clicks in loud music", loud, {{6000, spike}, {18000, step}, {30000, {9000}}}},
+        {"a click where the music swells", swell, {{5000, {6000}}}},
     };
     DeclickParams p;
     ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
