@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/Allocator.h"
+
 namespace vornel {
 
 // Real time in the benchmark's unit by function name, then by arguments ("" for none).
@@ -40,6 +42,7 @@ private:
 
 // The program's main: runs the benchmarks asked for, then prints the summary.
 inline int RunBenchmarks(int argc, char** argv, BenchSummary summary) {
+    TuneAllocator(); // as the programs do
     benchmark::Initialize(&argc, argv);
     TimesReporter reporter(std::move(summary));
     benchmark::RunSpecifiedBenchmarks(&reporter);

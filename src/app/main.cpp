@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Main.h"
+#include "core/Allocator.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ bool AnswerOnConsole(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (AnswerOnConsole(argc, argv)) return 0;
+    vornel::TuneAllocator();
     QApplication app(argc, argv);
     QApplication::setApplicationName("Vornel");
     QApplication::setApplicationVersion(VORNEL_VERSION);

@@ -6,6 +6,7 @@
 
 #include "cli/Command.h"
 #include "cli/ConsoleServices.h"
+#include "core/Allocator.h"
 #include "shell/Setstore.h"
 
 using namespace vornel::cli;
@@ -40,6 +41,7 @@ bool WantsHelp(const Args& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vornel::TuneAllocator();
     const Args all(argv + 1, argv + argc);
     if (all.empty()) {
         PrintOverview(stderr);
