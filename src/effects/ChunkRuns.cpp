@@ -11,7 +11,7 @@ namespace vornel {
 
 namespace {
 
-constexpr int64_t RunChunks = 64;                        // chunks read and worked together
+constexpr int64_t RunChunks = 256;                        // chunks read and worked together
 constexpr int64_t RunSamples = RunChunks * ChunkAdvance; // from one run's start to the next
 constexpr int MaxWorkers = 8;                            // the memory is saturated before more help
 
