@@ -94,10 +94,11 @@ struct Running {
     }
 };
 
-// The recursion alone over n samples taken every second value from in.
-[[gnu::always_inline]] inline void ChainBody(const Coefficients& c, History& h, const int16_t* in,
-                                             int32_t n) {
-    Running f(c, h);
+// The ten recursions over n samples taken every second value from in; when
+// Keep, the band outputs (halves) of sample k go to u[k]. The lone chain and
+// the team's blocks both run this code, so both give the same values.
+template <bool Keep>
+[[gnu::always_inline]] inline void Recur(Running& f, const int16_t* in, int32_t n, double (*u)[Lanes]) {
     for (int32_t k = 0; k < n; ++k) {
         const double x = in[2 * static_cast<ptrdiff_t>(k)];
         const Quad dx = Quad{1, 1, 1, 1} * (x - f.x2);
@@ -106,8 +107,16 @@ struct Running {
         for (int j = 0; j < Quads; ++j) {
             const Quad next = f.a[j] * dx + f.g[j] * f.y1[j] - f.b[j] * f.y2[j];
             f.y2[j] = f.y1[j], f.y1[j] = next;
+            if constexpr (Keep) Store(u[k] + 4 * j, next);
         }
     }
+}
+
+// The recursion alone over n samples taken every second value from in.
+[[gnu::always_inline]] inline void ChainBody(const Coefficients& c, History& h, const int16_t* in,
+                                             int32_t n) {
+    Running f(c, h);
+    Recur<false>(f, in, n, nullptr);
     f.StoreInto(h);
 }
 
@@ -140,22 +149,6 @@ struct Running {
 // A step of samples is filtered, its band outputs kept sample by sample, and
 // then summed: each part on its own needs few registers.
 constexpr int Step = 32;
-
-// Filters n samples taken every second value from in; the band outputs
-// (halves) of sample k go to u[k].
-[[gnu::always_inline]] inline void FilterStep(Running& f, const int16_t* in, int n, double (*u)[Lanes]) {
-    for (int k = 0; k < n; ++k) {
-        const double x = in[2 * k];
-        const Quad dx = Quad{1, 1, 1, 1} * (x - f.x2);
-        f.x2 = f.x1, f.x1 = x;
-#pragma GCC unroll 3
-        for (int j = 0; j < Quads; ++j) {
-            const Quad next = f.a[j] * dx + f.g[j] * f.y1[j] - f.b[j] * f.y2[j];
-            f.y2[j] = f.y1[j], f.y1[j] = next;
-            Store(u[k] + 4 * j, next);
-        }
-    }
-}
 
 // The terms of one sample's sum added up by lanes, and their magnitudes.
 [[gnu::always_inline]] inline void Terms(const double* u, const Quad (&gain)[Quads], Quad& s, Quad& a) {
@@ -210,7 +203,7 @@ constexpr int Step = 32;
     for (int32_t k = 0; k < n; k += Step) {
         const int m = static_cast<int>(std::min<int32_t>(Step, n - k));
         int16_t* at = samples + 2 * static_cast<ptrdiff_t>(k);
-        FilterStep(f, at, m, u);
+        Recur<true>(f, at, m, u);
         SumStep(u, m, gain, gains, at);
     }
 }
