@@ -5,11 +5,9 @@
 // ratios are printed after the runs.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "audio/NullDevice.h"
 #include "audio/Player.h"
@@ -21,6 +19,7 @@
 #include "effects/Normalise.h"
 
 #include "BenchTimes.h"
+#include "FillRatio.h"
 #include "HourRecording.h"
 
 namespace vornel {
@@ -88,21 +87,8 @@ void FillPreviewBuffer(benchmark::State& state) {
     args.CompressPreview = kind == 1;
     args.EqualisePreview = kind == 2;
     Player player(wave, none, host, args);
-    const int32_t n = player.BufferSamples();
-    std::vector<int16_t> block(2 * static_cast<size_t>(n));
-    int32_t at = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        if (at + n > wave.NumSamples) at = 0;
-        player.FillPlayBuffer(*stream, block.data(), at, at + n - 1);
-        benchmark::DoNotOptimize(block.data());
-        at += n;
-    }
-    const std::chrono::duration<double> total = std::chrono::steady_clock::now() - start;
-    const double play = static_cast<double>(n) / Prog.SampleRate;
-    const double ratio = total.count() / static_cast<double>(std::max<int64_t>(1, state.iterations())) / play;
-    state.counters["fill/play"] = ratio;
-    fills[kind == 0 ? "no preview" : kind == 1 ? "compress preview" : "equalise preview"] = ratio;
+    const char* name = kind == 0 ? "no preview" : kind == 1 ? "compress preview" : "equalise preview";
+    fills[name] = FillRatio(state, player, *stream, wave.NumSamples);
 }
 
 BENCHMARK(SequentialRead)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -8,13 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "audio/NullDevice.h"
 #include "audio/Player.h"
@@ -23,6 +21,8 @@
 #include "repair/Declick.h"
 #include "repair/Setclick.h"
 #include "support/WavFixture.h"
+
+#include "FillRatio.h"
 
 namespace vornel {
 namespace {
@@ -96,21 +96,8 @@ void FillOneBuffer(benchmark::State& state) {
     args.ApplyOverlays = false;
     args.DeclickPreview = declick;
     Player player(s.wave, none, host, args);
-    const int32_t n = player.BufferSamples();
-    std::vector<int16_t> block(2 * static_cast<size_t>(n));
-    int32_t at = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        if (at + n > FileSamples) at = 0;
-        player.FillPlayBuffer(*s.stream, block.data(), at, at + n - 1);
-        benchmark::DoNotOptimize(block.data());
-        at += n;
-    }
-    const std::chrono::duration<double> total = std::chrono::steady_clock::now() - start;
-    const double play = static_cast<double>(n) / Prog.SampleRate;
-    const double ratio = total.count() / static_cast<double>(std::max<int64_t>(1, state.iterations())) / play;
-    state.counters["fill/play"] = ratio;
-    ratios[CaseName(declick, diff, preset, state.range(1))] = ratio;
+    ratios[CaseName(declick, diff, preset, state.range(1))] =
+        FillRatio(state, player, *s.stream, FileSamples);
     Config = Settings{};
 }
 
