@@ -47,6 +47,18 @@ struct ChannelScratch {
     }
 };
 
+// A median size of errors times this is their standard deviation, were they
+// normally distributed.
+constexpr double MedianToDeviation = 1.4826;
+
+// The median of sizes (reordered), at least the quantisation noise's.
+double MedianSize(std::vector<double>& sizes) {
+    if (sizes.empty()) return 0.5;
+    const auto mid = sizes.begin() + static_cast<ptrdiff_t>(sizes.size() / 2);
+    std::nth_element(sizes.begin(), mid, sizes.end());
+    return std::max(*mid, 0.5);
+}
+
 uint8_t Flag(double error, double threshold, double lower) {
     const double m = std::abs(error);
     return m > threshold ? 2 : m > lower ? 1 : 0;
@@ -67,7 +79,7 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
     s.ends.clear();
     for (int32_t i = 0; i < n; ++i) s.x[i] = buffer[2 * static_cast<size_t>(i) + ch];
     const int32_t hop = ModelBlock - ModelOverlap, margin = ModelOverlap / 2;
-    const double factor = p.RelAmplitude / 100.0 * 1.4826;
+    const double factor = p.RelAmplitude / 100.0 * MedianToDeviation;
     for (int32_t bs = 0;; bs += hop) {
         const int32_t be = std::min(bs + ModelBlock, n); // exclusive
         const int32_t len = be - bs;
@@ -84,12 +96,7 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
                 s.e[i] = sum;
                 if (i >= order) s.magnitudes.push_back(std::abs(sum));
             }
-            double spread = 0.5; // the quantisation noise at least
-            if (!s.magnitudes.empty()) {
-                auto mid = s.magnitudes.begin() + s.magnitudes.size() / 2;
-                std::nth_element(s.magnitudes.begin(), mid, s.magnitudes.end());
-                spread = std::max(spread, *mid);
-            }
+            const double spread = MedianSize(s.magnitudes);
             const double threshold = factor * spread, lower = threshold * ModelCarryOn;
             // Each sample is judged by the block it lies in the middle of;
             // the first and last samples of the buffer have too little history.
@@ -102,7 +109,7 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
                 s.forward[i] = Flag(s.e[i], threshold, lower);
                 s.backward[i] = Flag(back, threshold, lower);
             }
-            s.spreads.push_back(1.4826 * spread);
+            s.spreads.push_back(MedianToDeviation * spread);
             s.models.insert(s.models.end(), a.begin(), a.end());
             s.models.resize(s.models.size() + ModelOrder + 1 - a.size(), 0.0);
             s.ends.push_back(to);
@@ -191,9 +198,7 @@ double MedianError(ChannelScratch& s, const ArCoefficients& a, int32_t from, int
         for (int k = 1; k <= p; ++k) e += a[k] * s.x[forwards ? i - k : i + k];
         s.errors.push_back(std::abs(e));
     }
-    const auto mid = s.errors.begin() + s.errors.size() / 2;
-    std::nth_element(s.errors.begin(), mid, s.errors.end());
-    return std::max(*mid, 0.5); // the quantisation noise at least
+    return MedianSize(s.errors);
 }
 
 // Whether the music goes on after the click over f .. l as it went before: a
@@ -224,10 +229,7 @@ double LocalLevel(const std::vector<double>& errors, int32_t first, int32_t last
     last = std::min(last, static_cast<int32_t>(errors.size()) - 1);
     sizes.clear();
     for (int32_t i = first; i <= last; ++i) sizes.push_back(std::abs(errors[i]));
-    if (sizes.empty()) return 0.5;
-    const auto mid = sizes.begin() + static_cast<ptrdiff_t>(sizes.size() / 2);
-    std::nth_element(sizes.begin(), mid, sizes.end());
-    return std::max(*mid, 0.5);
+    return MedianSize(sizes);
 }
 
 // Whether the click over f .. l stands out of the music right around it. The
@@ -245,7 +247,7 @@ bool StandsOut(const DeclickParams& p, ChannelScratch& s, int32_t f, int32_t l, 
     const double before = LocalLevel(s.e, f - ModelLocalSpan, f - 1, s.magnitudes);
     const double after = LocalLevel(s.back, l + 1, l + ModelLocalSpan, s.magnitudes);
     return (sure || after <= ModelOnsetRise * before) &&
-           peak > p.RelAmplitude / 100.0 * 1.4826 * std::max(before, after);
+           peak > p.RelAmplitude / 100.0 * MedianToDeviation * std::max(before, after);
 }
 
 // The clicks of channel ch. A sample beyond the threshold in either direction
