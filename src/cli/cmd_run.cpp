@@ -202,6 +202,22 @@ std::vector<std::string> Steps(const Options& options, const MacroSlots& macros)
     return steps;
 }
 
+// -o saves the document at the end into the copy of FILE, so no step may go
+// on with another file: Open, Save As (which goes on with the new copy) and
+// Record are refused before anything is run or written.
+void ExpectStepsKeepTheFile(const std::vector<std::string>& steps) {
+    for (size_t k = 0; k < steps.size(); ++k) {
+        const MacroStep parsed = ParseMacroStep(steps[k]);
+        const std::optional<size_t> index = parsed.Refresh ? std::nullopt : FindMenuCommand(parsed.Path);
+        if (!index) continue;
+        const Handler run = MenuTable()[*index].Run;
+        if (run == &Editor::OpenBtnClick || run == &Editor::SaveAs1Click || run == &Editor::Record1Click)
+            throw UsageError("step " + std::to_string(k + 1) + " (\"" + parsed.Path +
+                             "\") goes on with another file, whose edits -o would not write to "
+                             "OUT.wav; without -o, a \"File | Save\" step or --save saves them");
+    }
+}
+
 SampleSpan ParseSelection(const std::string& text, int32_t lastSample) {
     const size_t colon = text.find(':');
     if (colon == std::string::npos) throw UsageError("--select: '" + text + "' is not A:B");
@@ -244,6 +260,7 @@ int RunSteps(const Options& options) {
     editor.ReadMacros();
     const std::vector<std::string> steps = Steps(options, editor.Macros);
     if (steps.empty()) throw UsageError("missing STEP");
+    if (out) ExpectStepsKeepTheFile(steps);
     if (const std::optional<std::string> name = options.Value("--preset")) {
         const ClickPreset* preset = GetClickPreset(editor.ClickPresets, *name);
         if (!preset) throw UsageError("--preset: no click preset is named '" + *name + "'");
@@ -330,8 +347,11 @@ const Registrar run{{
              "                        place of a STEP (repeatable)\n"
              "  --answer KEY=VALUE    an answer of a dialog (repeatable)\n"
              "  -o OUT.wav            work on a copy and write it, with the edits, to OUT.wav;\n"
-             "                        FILE is left untouched\n"
-             "  --save                save the edits into FILE\n"
+             "                        FILE is left untouched. A step that goes on with another\n"
+             "                        file (Open WAV File..., Save As..., Input (Record) New\n"
+             "                        WAV File) is refused with -o, before anything is run\n"
+             "  --save                save the edits into the open file: FILE, or the file a\n"
+             "                        step went on with\n"
              "  --yes                 answer Yes (or OK) to every question\n",
     .Flags = {{"--list", false},
               {"--select", true},

@@ -178,6 +178,58 @@ TEST_F(CliRun, MacrosFromTheSettingsAndTheCommandList) {
     EXPECT_EQ(Lines(r.Out), paths);
 }
 
+// -o writes the copy of FILE: a step that would go on with another file is
+// refused before anything runs, so neither that file, FILE nor OUT is
+// written. Without -o the same steps go on with the other file as in a macro.
+TEST_F(CliRun, StepsThatGoOnWithAnotherFileAreRefusedWithOutput) {
+    const std::string other = dir / "other.wav", copy = dir / "copy.wav";
+    const Samples second = MakeSamples(
+        30000, [](int i) { return i % 700; }, [](int i) { return -(i % 500); });
+    WriteWav(other, second);
+    {
+        const std::string text =
+            "[Macros]\nmacro2.1=View | Select Entire File\nmacro2.2=File | Open WAV File...\n";
+        WriteFile(dir / "VORNEL.DAT", std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    const std::vector<std::string> names = dir.Names();
+    const std::string fade = "Edit | Fade In";
+    struct Case {
+        std::vector<std::string> Steps;
+        std::string File;    // the answer of the file dialog
+        std::string Refused; // the step named in the error
+    };
+    const Case cases[] = {
+        {{"File | Open WAV File...", "View | Select Entire File", fade, "File | Save"},
+         other,
+         "step 1 (\"File | Open WAV File...\")"},
+        {{"View | Select Entire File", fade, "File | Save As..."}, copy, "step 3 (\"File | Save As...\")"},
+        {{"File | Input (Record) New WAV File"}, copy, "step 1 (\"File | Input (Record) New WAV File\")"},
+        {{"--macro", "2", fade}, other, "step 2 (\"File | Open WAV File...\")"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"run", in};
+        args.insert(args.end(), c.Steps.begin(), c.Steps.end());
+        args.insert(args.end(), {"--answer", "file=" + c.File, "-o", out, "--yes"});
+        const CliResult r = RunCli(args);
+        EXPECT_EQ(r.Code, 2) << c.Refused;
+        EXPECT_NE(r.Err.find(c.Refused + " goes on with another file"), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Out, "") << "no step ran";
+        EXPECT_EQ(dir.Names(), names) << c.Refused << ": nothing written, nothing left";
+        EXPECT_EQ(ReadWavSamples(other), second);
+        EXPECT_EQ(ReadWavSamples(in), Recording());
+    }
+
+    // Without -o, Open goes on with the other file and --save saves its edits
+    // into it: as the same steps give when run on that file itself.
+    ASSERT_EQ(RunCli({"run", other, "View | Select Entire File", fade, "-o", out}).Code, 0);
+    const CliResult r = RunCli({"run", in, "File | Open WAV File...", "--answer", "file=" + other,
+                                "View | Select Entire File", fade, "--save"});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(ReadWavSamples(in), Recording());
+    EXPECT_EQ(ReadWavSamples(other), ReadWavSamples(out));
+    EXPECT_NE(ReadWavSamples(other), second);
+}
+
 // Ctrl+C at moments spread over a whole run with -o, the last save and the
 // commit included: exit 130 always means that OUT was not written, and no
 // temporary file is left.
