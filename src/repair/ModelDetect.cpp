@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "repair/ArModel.h"
 #include "repair/Rebuild.h"
@@ -221,6 +222,48 @@ bool Unchanged(ChannelScratch& s, int p, int32_t f, int32_t l) {
                ModelChange * MedianError(s, s.after, after, end - p, false);
 }
 
+// Whether the click over f .. l is music cut off at full scale (a clipped
+// peak) rather than damage: it holds samples at full scale, and rebuilding
+// each run of them from all the other samples by the model a puts them
+// beyond full scale on average (the wave went on past it and was cut there)
+// and leaves prediction errors over the click and the p samples after it of
+// a mean square at most ModelClipped times the block's error variance. A
+// click that drives samples to full scale leaves its damage in the samples
+// around them, and the music rebuilt there lies inside full scale.
+bool Clipping(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t f, int32_t l) {
+    constexpr double top = std::numeric_limits<int16_t>::max(), bottom = std::numeric_limits<int16_t>::min();
+    const auto rail = [&](int32_t i) { return s.x[i] >= top ? 1 : s.x[i] <= bottom ? -1 : 0; };
+    bool any = false;
+    for (int32_t i = f; i <= l && !any; ++i) any = rail(i) != 0;
+    if (!any) return false;
+    const int p = static_cast<int>(a.size()) - 1;
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const int32_t from = std::max(0, f - p), to = std::min(n - 1, l + p);
+    s.rebuilt.assign(s.x.begin() + from, s.x.begin() + to + 1);
+    double beyond = 0;
+    for (int32_t i = f; i <= l;) {
+        const int sign = rail(i);
+        if (sign == 0) {
+            ++i;
+            continue;
+        }
+        int32_t j = i;
+        while (j < to && rail(j + 1) == sign) ++j;
+        while (i > from && rail(i - 1) == sign) --i; // a run that starts before the click
+        if (!ArInterpolate(s.rebuilt, i - from, j - from, a, s.ar)) return false;
+        for (int32_t k = i; k <= j; ++k)
+            beyond += sign > 0 ? s.rebuilt[k - from] - top : bottom - s.rebuilt[k - from];
+        i = j + 1;
+    }
+    if (beyond <= 0) return false;
+    double left = 0;
+    for (int32_t i = f; i <= to; ++i) {
+        const double r = ErrorAt(s.rebuilt, i - from, 0, a);
+        left += r * r;
+    }
+    return left <= ModelClipped * variance * (to - f + 1);
+}
+
 // The error level of the samples first .. last of errors (clipped to the
 // buffer): their median size, at least the quantisation noise's.
 double LocalLevel(const std::vector<double>& errors, int32_t first, int32_t last,
@@ -328,7 +371,8 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
             const double strength = Strength(s, s.a, f, l, c.Damaged);
             const bool sure = strength >= ModelSure;
             if (!StandsOut(p, s, f, l, sure) || strength < ModelConfirm ||
-                (!sure && !Unchanged(s, ModelOrder, f, l)))
+                (!sure && !Unchanged(s, ModelOrder, f, l)) ||
+                Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
                 continue;
         }
         out.push_back(c.Click);

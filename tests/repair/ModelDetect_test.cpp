@@ -254,6 +254,15 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
     const auto loud = [](int i, std::mt19937& random) {
         return Tones(i, 2.5) + std::normal_distribution<double>(0.0, 300.0)(random);
     };
+    // A chord swelling past full scale, its crests cut off there.
+    const auto clipped = [](int i, std::mt19937& random) {
+        double v = 0;
+        for (const double f : {196.0, 246.9, 293.7})
+            for (int h = 1; h <= 6; ++h)
+                v += 3000.0 / h * std::sin(2 * std::numbers::pi * f * h * i / 44100 + h * f);
+        return 2 * (1 + 0.5 * std::sin(2 * std::numbers::pi * 0.5 * i / 44100)) * v +
+               std::normal_distribution<double>(0.0, 30.0)(random);
+    };
     // Music that swells: each 192 samples five times as loud as before.
     const auto swell = [](int i, std::mt19937& random) {
         const double gain = std::min(1.0, 0.05 * std::exp((i - 5000) * std::log(5.0) / 192));
@@ -268,6 +277,10 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
         {"clicks just after struck notes", StruckNotes, {{5900, spike}, {19800, bump}}},
         {"clicks in loud music", loud, {{6000, spike}, {18000, step}, {30000, {9000}}}},
         {"a click where the music swells", swell, {{5000, {6000}}}},
+        {"a chord clipped at full scale", clipped, {}},
+        {"clicks driven to full scale in a clipped chord",
+         clipped,
+         {{20013, {12000, 11000, 10000}}, {22476, {30000}}, {31575, step}}},
     };
     DeclickParams p;
     ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
