@@ -12,7 +12,7 @@
 # written outside WORK.
 #   usage: bench/declick_quality.sh [--seed N] [--tracks N] [--seconds S]
 #            [--music DIR] [--build DIR] [--work DIR] [--only REGEX]
-#            [--setting 'ARGS'] [--hour] [--no-ffmpeg] [--no-generated]
+#            [--setting 'ARGS'] [--hour] [--losses] [--no-ffmpeg] [--no-generated]
 #   --seed N      seed of the clicks and the generated music (default 1)
 #   --music DIR   a folder of recordings (.ogg, .mp3, .flac, .wav; default the
 #                 drascula-music package's, /usr/share/scummvm/drascula/audio);
@@ -30,6 +30,10 @@
 #   --only REGEX  run only the settings whose label matches (grep -E)
 #   --setting 'ARGS'  one more setting: these declick arguments (repeatable;
 #                 no argument may hold a space)
+#   --losses      below each row, where the error left in the damaged windows
+#                 comes from per kind (declick_quality losses: places missed,
+#                 samples repaired, damage left beside the repair), against
+#                 the "true extents, ar" repair of the same places
 #   --hour        also time declick --shape model --ar (or the defaults
 #                 without it) against adeclick over a 60-minute file
 #   --no-ffmpeg   leave adeclick out
@@ -37,7 +41,7 @@
 # The optional packages it uses are listed in bench/quality/packages.txt.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-kept="" seed=1 tracks=6 seconds=30 build="$root/build/dev" work="" hour=0 ffmpeg=1 generated=1
+kept="" seed=1 tracks=6 seconds=30 build="$root/build/dev" work="" hour=0 ffmpeg=1 generated=1 losses=0
 music=/usr/share/scummvm/drascula/audio only="" extra=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -50,6 +54,7 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift ;;
     --work) work=$2; shift ;;
     --hour) hour=1 ;;
+    --losses) losses=1 ;;
     --no-ffmpeg) ffmpeg=0 ;;
     --no-generated) generated=0 ;;
     *) awk 'NR > 1 && !/^#/ { exit } NR > 1' "$0" >&2; exit 2 ;;
@@ -151,6 +156,12 @@ row() {
         printf "| %-34s | %5.1f | %5.1f | %8.1f | %6.2f | %6.2f | %7.4f | %6s | %3.0f %3.0f %3.0f %3.0f %3.0f |\n",
                label, 100 * v[1], 100 * v[2], v[3], v[4], v[5], v[6], t,
                100 * v[7], 100 * v[8], 100 * v[9], 100 * v[10], 100 * v[11] }'
+    if [ "$losses" = 1 ] && [ "$kind" != truth ]; then
+        [ -f "$work/$corpus.ideal.wav" ] ||
+            "$tool" repair "$work/$corpus.damaged.wav" "$work/$corpus.truth.txt" "$work/$corpus.ideal.wav" ar
+        "$tool" losses "$work/$corpus.wav" "$work/$corpus.damaged.wav" "$work/$corpus.truth.txt" \
+            "$work/out.wav" "$work/$corpus.ideal.wav" | sed 's/^/    /'
+    fi
 }
 
 table() {

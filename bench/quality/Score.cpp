@@ -41,22 +41,30 @@ std::vector<Region> ChangedRegions(const Audio& before, const Audio& after, int 
     return regions;
 }
 
-Matching Match(const std::vector<PlantedClick>& clicks, const std::vector<Region>& repairs, int slack) {
-    Matching m;
-    m.Repairs = static_cast<int>(repairs.size());
+std::vector<bool> FoundPlaces(const std::vector<PlantedClick>& clicks, const std::vector<Region>& repairs,
+                              int slack) {
     std::vector<bool> found(2 * clicks.size(), false);
     for (const Region& r : repairs) {
-        bool real = false;
         // Clicks are sorted by place: only those ending after the repair's start can touch it.
         auto at = std::lower_bound(clicks.begin(), clicks.end(), r.First - slack,
                                    [](const PlantedClick& c, int64_t first) { return c.Last < first; });
         for (; at != clicks.end() && at->First - slack <= r.Last; ++at)
-            if (at->On[r.Channel]) {
-                real = true;
-                found[2 * (at - clicks.begin()) + r.Channel] = true;
-            }
+            if (at->On[r.Channel]) found[2 * (at - clicks.begin()) + r.Channel] = true;
+    }
+    return found;
+}
+
+Matching Match(const std::vector<PlantedClick>& clicks, const std::vector<Region>& repairs, int slack) {
+    Matching m;
+    m.Repairs = static_cast<int>(repairs.size());
+    for (const Region& r : repairs) {
+        auto at = std::lower_bound(clicks.begin(), clicks.end(), r.First - slack,
+                                   [](const PlantedClick& c, int64_t first) { return c.Last < first; });
+        bool real = false;
+        for (; at != clicks.end() && at->First - slack <= r.Last && !real; ++at) real = at->On[r.Channel];
         m.TrueRepairs += real;
     }
+    const std::vector<bool> found = FoundPlaces(clicks, repairs, slack);
     for (size_t k = 0; k < clicks.size(); ++k)
         for (int c = 0; c < 2; ++c) {
             const int kind = static_cast<int>(clicks[k].Kind);
@@ -68,6 +76,34 @@ Matching Match(const std::vector<PlantedClick>& clicks, const std::vector<Region
         m.Found += m.FoundOf[kind];
     }
     return m;
+}
+
+Losses LossesOf(const Audio& clean, const Audio& damaged, const Audio& repaired, const Audio& ideal,
+                const std::vector<PlantedClick>& clicks, const std::vector<Region>& repairs, int slack) {
+    CheckSameLength(clean, repaired);
+    CheckSameLength(clean, ideal);
+    const std::vector<bool> found = FoundPlaces(clicks, repairs, slack);
+    Losses l;
+    for (size_t k = 0; k < clicks.size(); ++k)
+        for (int ch = 0; ch < 2; ++ch) {
+            const PlantedClick& c = clicks[k];
+            if (!c.On[ch]) continue;
+            const int kind = static_cast<int>(c.Kind);
+            ++l.Places[kind];
+            const bool hit = found[2 * k + ch];
+            l.Found[kind] += hit;
+            for (int64_t i = c.First; i <= c.Last; ++i) {
+                const double s = clean.Ch[ch][i], e = repaired.Ch[ch][i] - s, best = ideal.Ch[ch][i] - s;
+                if (!hit) {
+                    l.Missed[kind] += e * e;
+                    continue;
+                }
+                l.Signal[kind] += s * s;
+                l.Ideal[kind] += best * best;
+                (repaired.Ch[ch][i] == damaged.Ch[ch][i] ? l.Uncovered : l.Covered)[kind] += e * e;
+            }
+        }
+    return l;
 }
 
 double WindowSnr(const Audio& clean, const Audio& test, const std::vector<PlantedClick>& clicks) {

@@ -35,6 +35,27 @@ struct Matching {
 };
 Matching Match(const std::vector<PlantedClick>& clicks, const std::vector<Region>& repairs, int slack);
 
+// Per click and channel (2 k + channel), whether a repair touches that place.
+std::vector<bool> FoundPlaces(const std::vector<PlantedClick>& clicks, const std::vector<Region>& repairs,
+                              int slack);
+
+// Where the error left inside the damaged windows comes from, per kind: the
+// squared error of the places no repair touched, and of those found the part
+// on samples the repair changed and on samples it left (damage its extent
+// did not cover), beside what rebuilding exactly the damaged samples of the
+// same places leaves (`Ideal`, the repair alone).
+struct Losses {
+    int Places[ClickKinds] = {};
+    int Found[ClickKinds] = {};
+    double Signal[ClickKinds] = {};    // of the places found
+    double Missed[ClickKinds] = {};    // error of the places missed
+    double Covered[ClickKinds] = {};   // error of the places found, on samples changed
+    double Uncovered[ClickKinds] = {}; // and on samples left as they were
+    double Ideal[ClickKinds] = {};     // error of the places found after the ideal repair
+};
+Losses LossesOf(const Audio& clean, const Audio& damaged, const Audio& repaired, const Audio& ideal,
+                const std::vector<PlantedClick>& clicks, const std::vector<Region>& repairs, int slack);
+
 // Signal-to-noise ratio in dB of `test` against `clean` over the samples of
 // the clicks, on the channels they are on.
 double WindowSnr(const Audio& clean, const Audio& test, const std::vector<PlantedClick>& clicks);

@@ -11,6 +11,14 @@
 //   declick_quality score CLEAN.wav DAMAGED.wav TRUTH.txt REPAIRED.wav CLEAN_REPAIRED.wav
 //       prints: recall precision false-alarms-per-minute snr-before snr-after
 //               percent-of-clean-samples-changed, then the recall of each kind
+//   declick_quality losses CLEAN.wav DAMAGED.wav TRUTH.txt REPAIRED.wav IDEAL.wav
+//       where the error left in the damaged windows comes from, per kind:
+//       the places found, the SNR over them after the repair and after the
+//       ideal one (IDEAL: the repair step's output), and the shares of all
+//       the error left in the places missed, in the samples of the places
+//       found the repair changed, and in those it did not cover
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -38,7 +46,8 @@ int Usage() {
         "       declick_quality concat OUT.wav IN.wav...\n"
         "       declick_quality plant CLEAN.wav SEED OUT.wav TRUTH.txt\n"
         "       declick_quality repair DAMAGED.wav TRUTH.txt OUT.wav line|bezier|ar\n"
-        "       declick_quality score CLEAN.wav DAMAGED.wav TRUTH.txt REPAIRED.wav CLEAN_REPAIRED.wav\n",
+        "       declick_quality score CLEAN.wav DAMAGED.wav TRUTH.txt REPAIRED.wav CLEAN_REPAIRED.wav\n"
+        "       declick_quality losses CLEAN.wav DAMAGED.wav TRUTH.txt REPAIRED.wav IDEAL.wav\n",
         stderr);
     return 2;
 }
@@ -54,6 +63,37 @@ int Score(char** a) {
     for (int k = 0; k < ClickKinds; ++k)
         std::printf(" %.3f", m.PlacesOf[k] ? static_cast<double>(m.FoundOf[k]) / m.PlacesOf[k] : 1.0);
     std::printf("\n");
+    return 0;
+}
+
+double Db(double signal, double error) {
+    return error > 0 ? 10 * std::log10(signal / error) : INFINITY;
+}
+
+int PrintLosses(char** a) {
+    const Audio clean = ReadWav(a[0]), damaged = ReadWav(a[1]), repaired = ReadWav(a[3]);
+    const auto truth = ReadTruth(a[2]);
+    const Losses l = LossesOf(clean, damaged, repaired, ReadWav(a[4]), truth,
+                              ChangedRegions(damaged, repaired, tolerance, joinGap), slack);
+    double total = 0;
+    for (int k = 0; k < ClickKinds; ++k) total += l.Missed[k] + l.Covered[k] + l.Uncovered[k];
+    total = std::max(total, 1.0);
+    std::printf("kind     found  SNR found  ideal   error %%: missed covered uncovered\n");
+    Losses all;
+    for (int k = 0; k <= ClickKinds; ++k) {
+        const bool sum = k == ClickKinds;
+        if (!sum) {
+            all.Places[0] += l.Places[k], all.Found[0] += l.Found[k], all.Signal[0] += l.Signal[k];
+            all.Missed[0] += l.Missed[k], all.Covered[0] += l.Covered[k], all.Uncovered[0] += l.Uncovered[k];
+            all.Ideal[0] += l.Ideal[k];
+        }
+        const Losses& s = sum ? all : l;
+        const int i = sum ? 0 : k;
+        std::printf("%-8s %3d/%-3d %7.2f %7.2f %13.1f %7.1f %9.1f\n",
+                    sum ? "all" : KindName(static_cast<ClickKind>(k)), s.Found[i], s.Places[i],
+                    Db(s.Signal[i], s.Covered[i] + s.Uncovered[i]), Db(s.Signal[i], s.Ideal[i]),
+                    100 * s.Missed[i] / total, 100 * s.Covered[i] / total, 100 * s.Uncovered[i] / total);
+    }
     return 0;
 }
 
@@ -101,6 +141,8 @@ int main(int argc, char** argv) {
             return Repair(argv + 2);
         } else if (step == "score" && argc == 7) {
             return Score(argv + 2);
+        } else if (step == "losses" && argc == 7) {
+            return PrintLosses(argv + 2);
         } else {
             return Usage();
         }

@@ -12,7 +12,8 @@ void ArWork::Reserve(int32_t samples, int order, int32_t gap) {
     Model.reserve(order + 1);
     Starts.reserve(4); // two stretches, the gap's sides, and their end
     Known.reserve(static_cast<size_t>(gap) + order);
-    Band.reserve(static_cast<size_t>(gap) * (order + 1));
+    Band.reserve(static_cast<size_t>(gap) * (std::min(order, gap - 1) + 1));
+    Lags.reserve(order + 1);
     Rhs.reserve(gap);
 }
 
@@ -105,15 +106,24 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
             if (!inGap(n - k)) sum += a[k] * x[n - k];
         known[n - first] = sum;
     }
-    // The band of the normal equations: r[i][d] = R(i, i - d), d = 0 .. p.
-    const int w = p + 1;
-    std::vector<double>&r = work.Band, &rhs = work.Rhs;
+    // The band of the normal equations: r[i][d] = R(i, i - d), d = 0 .. p
+    // (and d < m). Where the errors run on p samples past the gap, R is
+    // Toeplitz: the model's autocorrelation c[d] = sum a[k] a[k + d].
+    const int w = std::min(p, m - 1) + 1;
+    std::vector<double>&r = work.Band, &rhs = work.Rhs, &c = work.Lags;
     r.assign(static_cast<size_t>(m) * w, 0.0);
     rhs.assign(m, 0.0);
+    c.assign(w, 0.0);
+    for (int d = 0; d < w; ++d)
+        for (int k = 0; k + d <= p; ++k) c[d] += a[k] * a[k + d];
     for (int32_t i = 0; i < m; ++i) {
         const int32_t ui = first + i;
-        for (int d = 0; d <= p && d <= i; ++d) {
+        for (int d = 0; d < w && d <= i; ++d) {
             const int32_t uj = ui - d; // uj <= ui
+            if (uj + p <= nLast) {
+                r[static_cast<size_t>(i) * w + d] = c[d];
+                continue;
+            }
             double sum = 0;
             for (int32_t n = ui; n <= std::min(uj + p, nLast); ++n) sum += coef(n - ui) * coef(n - uj);
             r[static_cast<size_t>(i) * w + d] = sum;
@@ -124,10 +134,10 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
     }
     // Band Cholesky, R = L L^T, L stored as the band of r.
     for (int32_t i = 0; i < m; ++i) {
-        for (int d = std::min<int32_t>(p, i); d >= 0; --d) {
+        for (int d = std::min<int32_t>(w - 1, i); d >= 0; --d) {
             const int32_t j = i - d;
             double sum = r[static_cast<size_t>(i) * w + d];
-            for (int k = 1; k <= p - d && j - k >= 0 && d + k <= p; ++k)
+            for (int k = 1; d + k < w && j - k >= 0; ++k)
                 sum -= r[static_cast<size_t>(i) * w + d + k] * r[static_cast<size_t>(j) * w + k];
             if (d == 0) {
                 if (!(sum > 1e-12)) return false;
@@ -140,12 +150,12 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
     // L y = rhs, then L^T z = y.
     for (int32_t i = 0; i < m; ++i) {
         double sum = rhs[i];
-        for (int d = 1; d <= p && d <= i; ++d) sum -= r[static_cast<size_t>(i) * w + d] * rhs[i - d];
+        for (int d = 1; d < w && d <= i; ++d) sum -= r[static_cast<size_t>(i) * w + d] * rhs[i - d];
         rhs[i] = sum / r[static_cast<size_t>(i) * w];
     }
     for (int32_t i = m - 1; i >= 0; --i) {
         double sum = rhs[i];
-        for (int d = 1; d <= p && i + d < m; ++d) sum -= r[static_cast<size_t>(i + d) * w + d] * rhs[i + d];
+        for (int d = 1; d < w && i + d < m; ++d) sum -= r[static_cast<size_t>(i + d) * w + d] * rhs[i + d];
         rhs[i] = sum / r[static_cast<size_t>(i) * w];
     }
     std::copy(rhs.begin(), rhs.end(), x.begin() + first);

@@ -19,6 +19,7 @@ struct ArWork {
     std::vector<double> F, B, Previous;   // the fit's errors and last stage
     std::vector<size_t> Starts;           // of each stretch in F and B
     std::vector<double> Known, Band, Rhs; // the interpolation's system
+    std::vector<double> Lags;             // the model's autocorrelation
     ArCoefficients Model;                 // the model ArRestore fits
 
     // Room for stretches of up to samples in all, models of up to order and

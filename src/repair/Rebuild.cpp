@@ -15,16 +15,16 @@ RepairCurve CurveOf(const DeclickParams& p) {
 }
 
 int ArOrder(int32_t n) {
-    return static_cast<int>(std::clamp<int32_t>(2 * n, ArRepairOrder, ArHighestOrder));
+    return static_cast<int>(std::clamp<int32_t>(ArOrderPerSample * n, ArRepairOrder, ArHighestOrder));
 }
 
 int32_t ArContext(int32_t n) {
-    return std::max<int32_t>(1024, 4 * ArOrder(n) + 2 * n);
+    return std::max<int32_t>(1024, 3 * ArOrder(n) + 2 * n);
 }
 
 RebuildWork::RebuildWork(int32_t samples) {
     X.reserve(samples);
-    Ar.Reserve(samples, ArHighestOrder, samples);
+    Ar.Reserve(samples, ArHighestOrder, std::min(samples, RebuildReservedGap));
 }
 
 namespace {

@@ -13,13 +13,15 @@ namespace vornel {
 enum class RepairCurve { Line, Bezier, AR };
 RepairCurve CurveOf(const DeclickParams& p);
 
-// The order of the AR model that rebuilds a gap of n samples, twice the gap
-// from ArRepairOrder up to ArHighestOrder (longer gaps need sharper models:
-// a scratch burst of a hundred samples in music of many partials is rebuilt
-// far closer by order 200 than by 60), and the good samples it is fitted to
-// on each side.
+// The order of the AR model that rebuilds a gap of n samples, ArOrderPerSample
+// times the gap from ArRepairOrder up to ArHighestOrder, and the good samples
+// it is fitted to on each side (three times the order and the gap twice, at
+// least 1024). Only a model whose memory reaches well beyond the gap carries
+// the music's partials across it: a scratch burst of a hundred samples, or a
+// step of thirty, is rebuilt far closer at six times its length than at twice.
+constexpr int ArOrderPerSample = 6;
 int ArOrder(int32_t n);
-constexpr int ArHighestOrder = 200;
+constexpr int ArHighestOrder = 600;
 int32_t ArContext(int32_t n);
 // An AR repair that swings beyond this many times the largest good sample
 // around it is given up, first for a lower order, then for a straight line.
@@ -27,7 +29,9 @@ constexpr double ArLargestSwing = 1.25;
 
 // The working storage of the AR repair: the stretch it rebuilds and the
 // model's (ArWork). Made for buffers of up to a given number of samples, it
-// lets repair after repair in them allocate nothing.
+// lets repair after repair in them of gaps of up to RebuildReservedGap
+// samples allocate nothing (a longer gap grows it).
+constexpr int32_t RebuildReservedGap = 1024;
 struct RebuildWork {
     std::vector<double> X;
     ArWork Ar;

@@ -177,6 +177,36 @@ TEST(Score, SnrInsideTheClicksAndShareChangedOutside) {
     EXPECT_NEAR(CleanShareChanged(clean, test, clicks), 1.0 / 1990, 1e-12);
 }
 
+TEST(Losses, SplitsTheErrorLeftIntoMissedCoveredAndUncovered) {
+    Audio clean = Silence(2000);
+    for (auto& ch : clean.Ch)
+        for (int64_t i = 0; i < 2000; ++i) ch[i] = static_cast<int16_t>(i % 2 ? 1000 : -1000);
+    // A step on both channels found on the left only, its last two samples
+    // left out of the repair; a bump on the right missed.
+    const std::vector<PlantedClick> clicks = {{100, 109, {true, true}, ClickKind::Step},
+                                              {1000, 1004, {false, true}, ClickKind::Bump}};
+    Audio damaged = clean;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int64_t i = 100; i <= 109; ++i) damaged.Ch[ch][i] += 300;
+    for (int64_t i = 1000; i <= 1004; ++i) damaged.Ch[1][i] += 200;
+    Audio repaired = damaged, ideal = clean;
+    for (int64_t i = 100; i <= 107; ++i) repaired.Ch[0][i] = static_cast<int16_t>(clean.Ch[0][i] + 10);
+    ideal.Ch[0][100] += 1;
+    const auto repairs = ChangedRegions(damaged, repaired, 8, 32);
+    const Losses l = LossesOf(clean, damaged, repaired, ideal, clicks, repairs, 16);
+    const int step = static_cast<int>(ClickKind::Step), bump = static_cast<int>(ClickKind::Bump);
+    EXPECT_EQ(l.Places[step], 2);
+    EXPECT_EQ(l.Found[step], 1);
+    EXPECT_EQ(l.Places[bump], 1);
+    EXPECT_EQ(l.Found[bump], 0);
+    EXPECT_DOUBLE_EQ(l.Covered[step], 8 * 100.0);
+    EXPECT_DOUBLE_EQ(l.Uncovered[step], 2 * 300.0 * 300.0);
+    EXPECT_DOUBLE_EQ(l.Missed[step], 10 * 300.0 * 300.0); // the right channel's
+    EXPECT_DOUBLE_EQ(l.Missed[bump], 5 * 200.0 * 200.0);
+    EXPECT_DOUBLE_EQ(l.Signal[step], 10 * 1000.0 * 1000.0); // of the place found
+    EXPECT_DOUBLE_EQ(l.Ideal[step], 1.0);
+}
+
 TEST(AppendFaded, JoinsExcerptsWithoutSteps) {
     // Two loud constant excerpts, as cut from the middle of recordings: joined
     // plainly they would meet with a step of 20000 at the start, the join and the end.

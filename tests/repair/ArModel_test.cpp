@@ -109,15 +109,20 @@ std::vector<double> DenseSolution(const std::vector<double>& x, int first, int l
 
 TEST(ArModel, InterpolationSolvesTheLeastSquaresProblem) {
     const ArCoefficients a = {1.0, -1.2, 0.66, -0.48, 0.4};
+    // A model of far higher order than the gaps, as repairs use.
+    const ArCoefficients high = BurgFit(ArProcess(a, 400, 3), 24);
     struct Case {
         int first, last;
+        const ArCoefficients& model;
     };
-    // Inside, at the start, at the end, and a gap longer than the order.
-    for (const Case c : {Case{40, 45}, Case{0, 3}, Case{95, 99}, Case{30, 60}, Case{50, 50}}) {
+    // Inside, at the start, at the end, a gap longer than the order, and
+    // gaps whose errors run past the end or not.
+    for (const Case c : {Case{40, 45, a}, Case{0, 3, a}, Case{95, 99, a}, Case{30, 60, a}, Case{50, 50, a},
+                         Case{40, 42, high}, Case{90, 93, high}, Case{60, 75, high}}) {
         std::vector<double> x = ArProcess(a, 100, 11);
-        const std::vector<double> expected = DenseSolution(x, c.first, c.last, a);
+        const std::vector<double> expected = DenseSolution(x, c.first, c.last, c.model);
         for (int i = c.first; i <= c.last; ++i) x[i] = 12345.0; // the damage must not matter
-        ASSERT_TRUE(ArInterpolate(x, c.first, c.last, a));
+        ASSERT_TRUE(ArInterpolate(x, c.first, c.last, c.model));
         for (int i = c.first; i <= c.last; ++i)
             EXPECT_NEAR(x[i], expected[i - c.first], 1e-6 * (1 + std::abs(expected[i - c.first])))
                 << c.first << ".." << c.last << " at " << i;
