@@ -37,12 +37,13 @@ void Editor::SaveAs1Click() {
     if (!CurrentWave) return;
     const std::optional<std::string> name = AskNewWavName(*CurrentWave, "Save Entire WAV File");
     if (!name) return;
+    // The new name is a recent file only once the copy is on the disk.
     if (CopyWholeFile(CurrentWave->FileName, *name, " Writing:")) {
         CurrentWave->FileName = *name;
         SaveUpdates(); // the unsaved overlays go into the copy; the first file keeps its content
         SetCaption("Vornel - " + *name);
+        AddRecentFile(*name);
     }
-    AddRecentFile(*name);
     RefreshDisplay();
 }
 

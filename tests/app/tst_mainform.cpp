@@ -458,6 +458,49 @@ private slots:
         QVERIFY(boxText.contains(VORNEL_VERSION));
     }
 
+    // Save As through its dialog: a name the copy could not be written to
+    // (its folder is missing) stays out of the recent files, in the menu and
+    // in the settings file; a copy that was written goes to the top.
+    void saveAsAddsARecentFileOnlyWhenWritten() {
+        test::TempDir dir;
+        test::WriteWav(dir / "a.wav", test::Ramp(1000));
+        TMainForm form;
+        form.show();
+        QVERIFY(form.OpenWaveFile(dir / "a.wav"));
+        const auto saveAs = [&](const std::string& name) {
+            QTimer::singleShot(0, this, [&, name] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog) return;
+                AnswerNextBox(QMessageBox::Ok); // the failure's message, if one comes
+                dialog->selectFile(QString::fromStdString(name));
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+            boxText.clear();
+            Idle(); // the command is enabled for the open document
+            form.Action("SaveAs1")->trigger();
+        };
+        const auto recent = [&] {
+            QStringList entries;
+            const QList<QAction*> file = form.Menu(0)->actions();
+            for (qsizetype k = FileFixedEntries; k < file.size(); ++k) entries << file[k]->text();
+            return entries;
+        };
+        const QString first = QString::fromStdString("&1: " + (dir / "a.wav"));
+        saveAs(dir.Path() + "/missing/b.wav");
+        QVERIFY2(boxText.contains("missing"), qPrintable(boxText));
+        QCOMPARE(form.CurrentWave->FileName, dir / "a.wav");
+        QCOMPARE(recent(), QStringList{first});
+        const std::vector<uint8_t> stored = test::ReadFile(settings->Path() + "/VORNEL.DAT");
+        const QString kept = QString::fromStdString(std::string(stored.begin(), stored.end()));
+        QVERIFY2(kept.contains("a.wav") && !kept.contains("missing"), qPrintable(kept));
+
+        saveAs(dir / "b.wav");
+        QVERIFY(boxText.isEmpty());
+        QCOMPARE(form.CurrentWave->FileName, dir / "b.wav");
+        QCOMPARE(recent(), QStringList({QString::fromStdString("&1: " + (dir / "b.wav")),
+                                        QString(first).replace("&1", "&2")}));
+    }
+
     void recentFilesAppearAfterTheFixedEntries() {
         TMainForm form;
         form.AddRecentFile("/music/a&b.wav");

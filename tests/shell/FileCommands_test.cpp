@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "core/Globals.h"
 #include "core/Settings.h"
@@ -163,7 +164,34 @@ TEST_F(FileCommandsTest, SaveAsCancelledInTheCopyKeepsTheDocument) {
     EXPECT_EQ(Wave().FileName, path);
     EXPECT_TRUE(Prog.SaveEnabled);
     EXPECT_EQ(Wave().Overlays.Count(), 1u);
-    EXPECT_EQ(editor.RecentFiles.front(), copy);
+    EXPECT_EQ(editor.RecentFiles, std::vector<std::string>{path});
+}
+
+// A copy that could not be made names no recent file: the document goes on
+// as it was, edits and all.
+TEST_F(FileCommandsTest, SaveAsThatFailsAddsNoRecentFile) {
+    Silence(100, 199);
+    const struct {
+        std::string Target;
+        int64_t Room; // bytes the disk takes, -1 for no limit
+    } cases[] = {{dir.Path() + "/missing/copy.wav", -1}, {dir / "copy.wav", 0}, {dir / "copy.wav", 5000}};
+    for (const auto& c : cases) {
+        ui.Messages.clear();
+        ui.FileNames.push_back(c.Target);
+        {
+            std::optional<test::FailingWrites> full;
+            if (c.Room >= 0) full.emplace(c.Room);
+            editor.SaveAs1Click();
+        }
+        ASSERT_FALSE(ui.Messages.empty()) << c.Target << " " << c.Room;
+        EXPECT_EQ(ui.Messages.back().Kind, MsgKind::Error);
+        EXPECT_FALSE(fs::exists(c.Target));
+        EXPECT_EQ(editor.RecentFiles, std::vector<std::string>{path}) << c.Target << " " << c.Room;
+        EXPECT_EQ(Wave().FileName, path);
+        EXPECT_EQ(editor.Caption, "Vornel - " + path + " (44100 samp/sec)");
+        EXPECT_TRUE(Prog.SaveEnabled);
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"side1.wav"});
 }
 
 TEST_F(FileCommandsTest, SaveAsDialogCancelledDoesNothing) {

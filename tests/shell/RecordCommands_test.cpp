@@ -112,6 +112,7 @@ TEST_F(RecordCommandsTest, TheRecordingOpensWithItsMarkers) {
 
     ASSERT_TRUE(editor.HasDocument());
     EXPECT_EQ(editor.CurrentWave->FileName, out);
+    EXPECT_EQ(editor.RecentFiles, std::vector<std::string>{out});
     const int b = 4800; // a buffer at 48 kHz
     EXPECT_EQ(editor.CurrentWave->NumSamples, 6 * b);
     EXPECT_EQ(test::ReadWavSamples(out), Samples(source.begin() + 2 * 2 * b, source.begin() + 2 * 8 * b));
@@ -151,6 +152,7 @@ TEST_F(RecordCommandsTest, CancelWhileMonitoringOpensOnlyAFileThatWasThere) {
     editor.Record1Click();
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(editor.HasDocument());
+    EXPECT_TRUE(editor.RecentFiles.empty()) << "no file, no recent file";
 
     const Samples before = test::Ramp(2000);
     test::WriteWav(out, before);
