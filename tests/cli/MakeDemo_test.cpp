@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -114,22 +115,42 @@ TEST(CliMakeDemo, BadLengthsAndUnwritablePlaces) {
     EXPECT_FALSE(std::filesystem::exists(dir / "x.wav"));
 }
 
+// Ctrl+C in the middle of the write. The tool is held still (SIGSTOP) each
+// time its temporary file is looked at, and Ctrl+C comes while it is held at a
+// moment the file has grown but is not yet half its size: the write is surely
+// still going when the signal lands, whatever the speed of the machine. From
+// then on the file grows no further and is gone when the tool ends.
 TEST(CliMakeDemo, CtrlCStopsTheWriteAndRemovesTheUnfinishedFile) {
     TempDir dir;
     const std::string path = dir / "long.wav";
-    CliProcess run({"make-demo", path, "--seconds", "20000"});
+    constexpr uintmax_t Seconds = 120, Whole = 44 + 4 * 44100 * Seconds; // 21 MB
+    CliProcess run({"make-demo", path, "--seconds", std::to_string(Seconds)});
     // The temporary file appears once the tool is writing, with its Ctrl+C handling in place.
-    const auto writing = [&] {
+    const auto written = [&]() -> uintmax_t {
         for (const std::string& name : dir.Names())
-            if (name.starts_with("long.wav.vornel-") && std::filesystem::file_size(dir / name) > 1000000)
-                return true;
-        return false;
+            if (name.starts_with("long.wav.vornel-")) return std::filesystem::file_size(dir / name);
+        return 0;
     };
-    while (!run.Finished() && !writing()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_FALSE(run.Finished()) << run.Wait().Err;
+    // The file's size, looked at while the tool stands still; none once it has ended.
+    const auto look = [&]() -> std::optional<uintmax_t> {
+        if (!run.Hold()) return std::nullopt;
+        return written();
+    };
+    const auto goOn = [&] {
+        run.Resume();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto midway = [](uintmax_t size) { return size > 1000000 && size < Whole / 2; };
+    std::optional<uintmax_t> seen = look();
+    for (; seen && !midway(*seen); seen = look()) goOn();
+    ASSERT_TRUE(seen) << "the write ended before it was seen going\n" << run.Wait().Err;
+    const uintmax_t atCtrlC = *seen;
     run.Signal(SIGINT);
+    uintmax_t largest = atCtrlC;
+    for (goOn(); (seen = look()); goOn()) largest = std::max(largest, *seen);
     const CliResult r = run.Wait();
-    EXPECT_EQ(r.Code, 130);
+    EXPECT_EQ(r.Code, 130) << r.Err;
+    EXPECT_LE(largest, atCtrlC + 12000) << "at most one more block of 3000 samples";
     EXPECT_TRUE(dir.Names().empty());
 }
 

@@ -45,6 +45,18 @@ bool CliProcess::Finished() {
     return pid_ < 0;
 }
 
+bool CliProcess::Hold() {
+    if (pid_ < 0) return false;
+    ::kill(pid_, SIGSTOP);
+    if (::waitpid(pid_, &status_, WUNTRACED) == pid_ && WIFSTOPPED(status_)) return true;
+    pid_ = -1; // it ended before the stop came
+    return false;
+}
+
+void CliProcess::Resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+}
+
 CliResult CliProcess::Wait() {
     if (pid_ > 0) ::waitpid(pid_, &status_, 0);
     pid_ = -1;

@@ -22,6 +22,10 @@ public:
     ~CliProcess();
     void Signal(int signal);
     bool Finished(); // it has ended (without waiting for it)
+    // Stops it where it is (SIGSTOP) and waits until it stands; false when it
+    // had ended instead. Resume lets it go on.
+    bool Hold();
+    void Resume();
     CliResult Wait();
 
 private:
