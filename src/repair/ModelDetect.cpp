@@ -166,19 +166,23 @@ void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t
 // How well the model a explains the click over f .. l, of which `damaged`
 // samples were flagged, as damage laid over the music: rebuilt from the
 // samples on both sides by AR interpolation, how many times as much squared
-// prediction error per damaged sample the click takes away as is left per
-// error in the errors the rebuilt samples enter (from f to p samples after l).
-// Damage leaves the music going on as before, so little is left; an onset (a
-// note or a drum struck) is a change the model cannot bridge, and leaves its
-// error in the samples that follow. Infinite where it cannot be judged (no
-// samples after it, a singular system).
-double Strength(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l, int32_t damaged) {
+// prediction error the click takes away as is left per error in the errors
+// the rebuilt samples enter (from f to p samples after l), per damaged sample
+// and per sample rebuilt. Damage leaves the music going on as before, so
+// little is left; an onset (a note or a drum struck) is a change the model
+// cannot bridge, and leaves its error in the samples that follow. Infinite
+// where it cannot be judged (no samples after it, a singular system).
+struct Strength {
+    double PerDamaged = INFINITY, PerRebuilt = INFINITY;
+};
+
+Strength Rebuilding(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l, int32_t damaged) {
     const int p = static_cast<int>(a.size()) - 1;
     const int32_t n = static_cast<int32_t>(s.x.size());
     const int32_t from = std::max(0, f - p), to = std::min(n - 1, l + p);
-    if (to == l) return INFINITY;
+    if (to == l) return {};
     s.rebuilt.assign(s.x.begin() + from, s.x.begin() + to + 1);
-    if (!ArInterpolate(s.rebuilt, f - from, l - from, a, s.ar)) return INFINITY;
+    if (!ArInterpolate(s.rebuilt, f - from, l - from, a, s.ar)) return {};
     double before = 0, left = 0;
     for (int32_t i = f; i <= to; ++i) {
         const double e = ErrorAt(s.x, i, from, a), r = ErrorAt(s.rebuilt, i - from, 0, a);
@@ -186,7 +190,8 @@ double Strength(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l
         left += r * r;
     }
     const double rest = std::max(left / (to - l), 0.25); // the quantisation noise at least
-    return (before - left) / (rest * damaged);
+    const double taken = (before - left) / rest;
+    return {taken / damaged, taken / (l - f + 1)};
 }
 
 // The median size of the prediction errors of x[from .. to) by the model a,
@@ -368,10 +373,10 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
             if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
             c.Click.First = first + f, c.Click.Last = first + l;
             // Damage far stronger than what is left is damage even where the music changes.
-            const double strength = Strength(s, s.a, f, l, c.Damaged);
-            const bool sure = strength >= ModelSure;
-            if (!StandsOut(p, s, f, l, sure) || strength < ModelConfirm ||
-                (!sure && !Unchanged(s, ModelOrder, f, l)) ||
+            const Strength strength = Rebuilding(s, s.a, f, l, c.Damaged);
+            const bool sure = strength.PerDamaged >= ModelSure;
+            if (!StandsOut(p, s, f, l, sure) || strength.PerDamaged < ModelConfirm ||
+                (!sure && (strength.PerRebuilt < ModelDense || !Unchanged(s, ModelOrder, f, l))) ||
                 Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
                 continue;
         }

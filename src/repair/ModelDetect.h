@@ -19,6 +19,7 @@ constexpr double ModelCarryOn = 0.2;     // the share of the threshold that carr
 constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried on over
 constexpr double ModelConfirm = 25;      // how far rebuilding a click must outdo the error it leaves
 constexpr double ModelSure = 200;        // beyond this it is a click even where the music changes
+constexpr double ModelDense = 8;         // what rebuilding must take away per sample rebuilt
 constexpr int32_t ModelReach = 24;       // the most a click's edges move out to take in missed damage
 constexpr int32_t ModelReachStep = 6;    // in steps of this many samples
 constexpr int32_t ModelRefined = 64;     // the longest click whose edges are moved
@@ -62,11 +63,14 @@ private:
 // over the music: rebuilding its extent by AR interpolation must take away at
 // least ModelConfirm times as much squared prediction error per flagged
 // sample as it leaves per error after, and, unless it takes away ModelSure
-// times as much, the music must go on across it as before: a model of the
-// ModelSides samples before it predicts the ModelSides after it with errors
-// at most ModelChange times those it makes on its own samples (in the
-// median), and a model of those after it predicts those before it backwards
-// as well.
+// times as much, ModelDense times as much per sample of the extent (music
+// rebuilt takes away about one error's worth a sample, what the samples set
+// free absorb: a passage of music that stands out at a few samples of a long
+// extent is no damage), and the music must go on across it as before: a
+// model of the ModelSides samples before it predicts the ModelSides after it
+// with errors at most ModelChange times those it makes on its own samples
+// (in the median), and a model of those after it predicts those before it
+// backwards as well.
 // Its largest error must also pass RelAmplitude / 100 times the spread of
 // the forward errors over ModelLocalSpan samples just before it and of the
 // backward errors over as many just after it, and, unless it takes away

@@ -268,6 +268,17 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
         const double gain = std::min(1.0, 0.05 * std::exp((i - 5000) * std::log(5.0) / 192));
         return gain * (Tones(i, 1) + std::normal_distribution<double>(0.0, 200.0)(random));
     };
+    // Fast swells of the bass, up and down by turns: the wave climbs 25000
+    // in 26 samples and dies away over 70 ms. Its kinks stand out at a few
+    // samples of a long stretch that rebuilding takes little from.
+    const auto swells = [](int i, std::mt19937& random) {
+        double v = Tones(i, 0.5) + std::normal_distribution<double>(0.0, 30.0)(random);
+        for (const int t : {6000, 14000, 22000, 30000, 38000})
+            if (i >= t)
+                v += ((t / 8000) % 2 ? -25000 : 25000) * std::min((i - t) / 26.0, 1.0) *
+                     std::exp(-(i - t) / 3000.0);
+        return v;
+    };
     const std::vector<OnsetCase> cases = {
         {"drum hits in quiet music", drums, {}},
         {"notes struck out of silence", StruckNotes, {}},
@@ -278,6 +289,8 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
         {"clicks in loud music", loud, {{6000, spike}, {18000, step}, {30000, {9000}}}},
         {"a click where the music swells", swell, {{5000, {6000}}}},
         {"a chord clipped at full scale", clipped, {}},
+        {"fast swells of the bass", swells, {}},
+        {"clicks on fast swells of the bass", swells, {{6100, spike}, {26000, {9000}}}},
         {"clicks driven to full scale in a clipped chord",
          clipped,
          {{20013, {12000, 11000, 10000}}, {22476, {30000}}, {31575, step}}},
