@@ -1,10 +1,10 @@
 // Filling one playback buffer from a 60-second recording with clicks, with
 // and without the declick preview's repair, at 10 and at 1 buffers a second;
 // then with the repair and Hear Only What Is Removed at the default values
-// and at each factory preset. The goal: a buffer is filled in a small
-// fraction of the time it plays (under 2% with the preview's processing).
-// The counter "fill/play" is the time to fill one buffer divided by its
-// duration; it is printed again after the runs, with the heaviest case.
+// and at each factory preset, repaired by the curve and by the AR model. The goal: a buffer is filled in a
+// small fraction of the time it plays (under 2% with the preview's processing). The counter "fill/play" is
+// the time to fill one buffer divided by its duration; it is printed again after the runs, with the heaviest
+// case.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -68,17 +68,19 @@ Setup& Shared() {
 std::map<std::string, double> ratios;
 
 // The values of a case: the defaults, or factory preset number `preset`.
-DeclickParams ValuesOf(int64_t preset, bool diff) {
+DeclickParams ValuesOf(int64_t preset, bool diff, bool ar) {
     DeclickParams p;
     if (preset >= 0) ApplyClickPreset(FactoryClickPresets()[static_cast<size_t>(preset)], p);
     p.DiffOnly = diff;
+    p.UseAR = ar;
     return p;
 }
 
-std::string CaseName(bool declick, bool diff, int64_t preset, int64_t bps) {
+std::string CaseName(bool declick, bool diff, int64_t preset, bool ar, int64_t bps) {
     std::string name = declick ? "declick on" : "declick off";
     if (diff) name += " hearing what is removed";
     if (declick) name += preset < 0 ? ", default values" : ", " + FactoryClickPresets()[size_t(preset)].Name;
+    if (ar) name += ", repaired with the AR model";
     return name + ", " + std::to_string(bps) + " buffers a second";
 }
 
@@ -86,30 +88,32 @@ void FillOneBuffer(benchmark::State& state) {
     const bool declick = state.range(0) != 0;
     const bool diff = state.range(2) != 0;
     const int64_t preset = state.range(3);
+    const bool ar = state.range(4) != 0;
     Config.recplaybps = static_cast<int32_t>(state.range(1));
     Prog.CancelFlag = true; // as the preview command leaves it
     Setup& s = Shared();
     QuietHost host;
-    host.params = ValuesOf(preset, diff);
+    host.params = ValuesOf(preset, diff, ar);
     NullDevice none;
     PlayArgs args;
     args.ApplyOverlays = false;
     args.DeclickPreview = declick;
     Player player(s.wave, none, host, args);
-    ratios[CaseName(declick, diff, preset, state.range(1))] =
+    ratios[CaseName(declick, diff, preset, ar, state.range(1))] =
         FillRatio(state, player, *s.stream, FileSamples);
     Config = Settings{};
 }
 
 void Cases(benchmark::internal::Benchmark* b) {
-    b->ArgNames({"declick", "bps", "diff", "preset"});
+    b->ArgNames({"declick", "bps", "diff", "preset", "ar"});
     for (int bps : {10, 1}) {
-        b->Args({0, bps, 0, -1});
-        b->Args({1, bps, 0, -1});
+        b->Args({0, bps, 0, -1, 0});
+        b->Args({1, bps, 0, -1, 0});
     }
-    b->Args({1, 10, 1, -1});
-    for (int preset = 0; preset < static_cast<int>(FactoryClickPresets().size()); ++preset)
-        b->Args({1, 10, 1, preset});
+    b->Args({1, 10, 1, -1, 0});
+    for (int ar : {0, 1})
+        for (int preset = 0; preset < static_cast<int>(FactoryClickPresets().size()); ++preset)
+            b->Args({1, 10, 1, preset, ar});
 }
 
 } // namespace
