@@ -384,16 +384,68 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
     }
 }
 
+// Whether channel s holds damage over f .. l (indexes into its buffer), where
+// the other channel has a click that it does not: no sample there passed its
+// threshold (where one did, its own judgement of that damage stands), yet
+// rebuilding f .. l by the model of the block its middle lies in takes away
+// more than ModelPartner error variances per sample rebuilt (music rebuilt
+// takes away about one). Upward is the sign of its largest error there.
+bool PartnerDamaged(ChannelScratch& s, int32_t f, int32_t l, uint8_t& upward) {
+    constexpr size_t stride = ModelOrder + 1;
+    const size_t block = std::upper_bound(s.ends.begin(), s.ends.end(), f + (l - f) / 2) - s.ends.begin();
+    if (block >= s.ends.size()) return false;
+    for (int32_t i = f; i <= l; ++i)
+        if (s.forward[i] == 2 || s.backward[i] == 2) return false;
+    s.a.assign(s.models.begin() + block * stride, s.models.begin() + (block + 1) * stride);
+    const double taken = Rebuilding(s, s.a, f, l, l - f + 1).PerRebuilt;
+    if (!(taken > ModelPartner && std::isfinite(taken))) return false; // unjudged adds nothing
+    int32_t peak = f;
+    for (int32_t j = f; j <= l; ++j)
+        if (std::abs(s.e[j]) > std::abs(s.e[peak])) peak = j;
+    upward = s.e[peak] > 0 ? 1 : 0;
+    return true;
+}
+
+// A click found on one channel alone is looked for on the other over the
+// same extent: a worn record's clicks mostly damage both, the other often
+// more weakly, under its threshold. Those found there are added to found.
+void AddPartners(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch> (&found)[2],
+                 std::vector<Glitch> (&partners)[2]) {
+    for (int ch = 0; ch < 2; ++ch) {
+        const std::vector<Glitch>& other = found[1 - ch];
+        std::vector<Glitch>& added = partners[ch];
+        added.clear();
+        size_t j = 0;
+        for (const Glitch& g : found[ch]) {
+            while (j < other.size() && other[j].Last + ModelBothChannels < g.First) ++j;
+            if (j < other.size() && other[j].First <= g.Last + ModelBothChannels) continue;
+            Glitch partner = g;
+            partner.Channel = static_cast<uint8_t>(1 - ch);
+            if (PartnerDamaged(channel[1 - ch], g.First - first, g.Last - first, partner.Upward))
+                added.push_back(partner);
+        }
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        std::vector<Glitch>& list = found[ch];
+        const size_t own = list.size();
+        list.insert(list.end(), partners[1 - ch].begin(), partners[1 - ch].end());
+        std::inplace_merge(list.begin(), list.begin() + static_cast<ptrdiff_t>(own), list.end(),
+                           [](const Glitch& a, const Glitch& b) { return a.First < b.First; });
+    }
+}
+
 } // namespace
 
 struct ModelScratch::Arrays {
-    ChannelScratch channel;
-    std::vector<Glitch> found[2], clicks;
+    ChannelScratch channel[2];
+    std::vector<Glitch> found[2], partners[2], clicks;
 };
 
 ModelScratch::ModelScratch(int32_t samples) : arrays_(std::make_unique<Arrays>()) {
-    arrays_->channel.Reserve(samples);
-    for (auto* v : {&arrays_->found[0], &arrays_->found[1], &arrays_->clicks}) v->reserve(samples);
+    for (ChannelScratch& c : arrays_->channel) c.Reserve(samples);
+    for (auto* v : {&arrays_->found[0], &arrays_->found[1], &arrays_->partners[0], &arrays_->partners[1],
+                    &arrays_->clicks})
+        v->reserve(samples);
 }
 
 ModelScratch::~ModelScratch() = default;
@@ -413,14 +465,14 @@ void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t firs
     const int32_t n = last - first + 1;
     if (n < 2) return;
     ModelScratch::Arrays& arrays = (given ? *given : ThreadScratch()).Get();
-    ChannelScratch& scratch = arrays.channel;
     auto& found = arrays.found;
     for (int ch = 0; ch < 2; ++ch) {
         found[ch].clear();
         if (!(ch == 0 ? p.ProcessLeft : p.ProcessRight)) continue;
-        FlagChannel(p, buffer, n, ch, scratch);
-        ChannelClicks(p, scratch, first, n, ch, found[ch]);
+        FlagChannel(p, buffer, n, ch, arrays.channel[ch]);
+        ChannelClicks(p, arrays.channel[ch], first, n, ch, found[ch]);
     }
+    if (p.ProcessLeft && p.ProcessRight) AddPartners(arrays.channel, first, found, arrays.partners);
     // A click on one channel close to one on the other is one click on both.
     size_t j = 0;
     for (Glitch& l : found[0]) {

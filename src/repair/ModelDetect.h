@@ -28,7 +28,8 @@ constexpr int32_t ModelSides = 256;      // samples of the models before and aft
 constexpr double ModelChange = 4;        // how much worse a model may predict the music across a click
 constexpr int32_t ModelLocalSpan = 192;  // samples on each side of a click whose error level it must pass
 constexpr double ModelOnsetRise = 3;     // an error level this many times higher after a click is an onset
-constexpr double ModelClipped = 4; // the most error a clipped peak leaves once freed, in error variances
+constexpr double ModelPartner = 12; // what rebuilding the other channel under a click must save, per sample
+constexpr double ModelClipped = 4;  // the most error a clipped peak leaves once freed, in error variances
 
 struct RebuildWork;
 
@@ -76,7 +77,12 @@ private:
 // backward errors over as many just after it, and, unless it takes away
 // ModelSure times as much, the spread after it must be at most
 // ModelOnsetRise times the spread before it (music that starts there raises
-// it: an onset, not a click). A click that holds samples at full scale is
+// it: an onset, not a click).
+// A click kept on one channel alone is also reported on the other, over the
+// same extent, where no sample of the other passed its threshold there but
+// rebuilding the extent takes away more than ModelPartner error variances
+// of that channel's block per sample rebuilt (measured as for ModelDense):
+// damage too weak there to be found on its own. A click that holds samples at full scale is
 // clipping, not damage, when the music explains it once those samples are
 // free to lie beyond full scale (see ModelClipped).
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,

@@ -139,6 +139,49 @@ TEST(ModelDetect, CleanMusicAndUnfollowedChannelsGiveNothing) {
     for (const Glitch& g : found) EXPECT_EQ(g.Channel, 1);
 }
 
+TEST(ModelDetect, DamageTooWeakToBeFoundOnOneChannelIsTakenWithTheClickOnTheOther) {
+    // Each click on the left comes with the same damage a tenth as strong
+    // on the right, where most of it stays under the threshold.
+    const int n = 33000;
+    const std::vector<int> left = Music(n, 1), right = Music(n, 2);
+    std::vector<int16_t> b(2 * n);
+    for (int i = 0; i < n; ++i) {
+        double l = left[i], r = right[i];
+        for (const Damage& d : Damages())
+            if (i >= d.At && i <= d.Last()) l += d.Added[i - d.At], r += d.Added[i - d.At] / 10;
+        b[2 * i] = static_cast<int16_t>(l), b[2 * i + 1] = static_cast<int16_t>(r);
+    }
+    DeclickParams p = ModelParams(), rightOnly = p;
+    rightOnly.ProcessLeft = false;
+    std::vector<Glitch> found, alone;
+    FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
+    FindModelClicks(rightOnly, b.data(), 0, n - 1, 0, n - 1, alone);
+    const auto on = [](const std::vector<Glitch>& list, int ch, const Damage& d) {
+        return std::find_if(list.begin(), list.end(), [&](const Glitch& g) {
+            return g.Channel == ch && g.First <= d.At && g.Last >= d.Marked();
+        });
+    };
+    std::vector<int16_t> repaired = b;
+    p.UseAR = true;
+    ModelScanBuffer(p, repaired.data(), 0, n - 1, 0, n - 1, nullptr, true);
+    int taken = 0;
+    for (const Damage& d : Damages()) {
+        const auto l = on(found, 0, d), r = on(found, 1, d);
+        ASSERT_NE(l, found.end()) << d.Kind;
+        if (on(alone, 1, d) != alone.end() || r == found.end()) continue;
+        ++taken; // found on the right only beside the left's click, over its extent
+        EXPECT_EQ(r->First, l->First) << d.Kind;
+        EXPECT_EQ(r->Last, l->Last) << d.Kind;
+        double before = 0, after = 0;
+        for (int i = d.At; i <= d.Last(); ++i) {
+            before += std::pow(b[2 * i + 1] - right[i], 2);
+            after += std::pow(repaired[2 * i + 1] - right[i], 2);
+        }
+        EXPECT_LT(after, before / 4) << d.Kind;
+    }
+    EXPECT_GE(taken, 2);
+}
+
 // Quiet music (a soft tone and hiss) struck by onsets on both channels that
 // start at once and die away over `Decay` samples: drum-like noise bursts, or
 // plucked notes (a tone of three harmonics rising from nothing at full
