@@ -1,10 +1,11 @@
 // Filling one playback buffer from a 60-second recording with clicks, with
 // and without the declick preview's repair, at 10 and at 1 buffers a second;
 // then with the repair and Hear Only What Is Removed at the default values
-// and at each factory preset, repaired by the curve and by the AR model. The goal: a buffer is filled in a
-// small fraction of the time it plays (under 2% with the preview's processing). The counter "fill/play" is
-// the time to fill one buffer divided by its duration; it is printed again after the runs, with the heaviest
-// case.
+// and at each factory preset, repaired by the curve and by the AR model. The
+// goal: a buffer is filled in a small fraction of the time it plays (under 2%
+// with the preview's processing). The counter "fill/play" is the time to fill
+// one buffer divided by its duration; it is printed again after the runs,
+// with the heaviest case.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
