@@ -81,6 +81,66 @@ void PredictionError(std::span<const double> x, const ArCoefficients& a, std::sp
     }
 }
 
+void InterpolationError(std::span<const double> e, const ArCoefficients& a, std::span<double> d) {
+    const size_t p = a.size() - 1, n = e.size();
+    for (size_t i = 0; i < n; ++i) {
+        double sum = 0;
+        if (i + p < n)
+            for (size_t k = 0; k <= p; ++k) sum += a[k] * e[i + k];
+        d[i] = sum;
+    }
+}
+
+bool SpanReduction::Fit(const ArCoefficients& a, int length) {
+    const int p = static_cast<int>(a.size()) - 1;
+    const size_t l = length;
+    length_ = length;
+    // The correlations of the coefficients, R's diagonals.
+    solved_.assign(l, 0.0);
+    for (int lag = 0; lag < length && lag <= p; ++lag)
+        for (int k = 0; k + lag <= p; ++k) solved_[lag] += a[k] * a[k + lag];
+    // R = C C' (Cholesky), C row by row.
+    std::vector<double>& c = factor_;
+    c.assign(l * l, 0.0);
+    for (size_t i = 0; i < l; ++i)
+        for (size_t j = 0; j <= i; ++j) {
+            double sum = solved_[i - j];
+            for (size_t k = 0; k < j; ++k) sum -= c[i * l + k] * c[j * l + k];
+            if (i == j) {
+                if (!(sum > 1e-12)) return false;
+                c[i * l + i] = std::sqrt(sum);
+            } else {
+                c[i * l + j] = sum / c[j * l + j];
+            }
+        }
+    // The fall is |C^-1 w|^2: C^-1 by columns, each from its diagonal down.
+    inverse_.assign(l * (l + 1) / 2, 0.0);
+    for (size_t j = 0; j < l; ++j) {
+        double* column = inverse_.data() + Column(j);
+        column[0] = 1 / c[j * l + j];
+        for (size_t i = j + 1; i < l; ++i) {
+            double sum = 0;
+            for (size_t k = j; k < i; ++k) sum -= c[i * l + k] * column[k - j];
+            column[i - j] = sum / c[i * l + i];
+        }
+    }
+    return true;
+}
+
+double SpanReduction::At(std::span<const double> d, int32_t t) {
+    const size_t l = length_;
+    double* y = solved_.data();
+    std::fill_n(y, l, 0.0);
+    // Column by column, so that each step runs over independent sums.
+    for (size_t j = 0; j < l; ++j) {
+        const double w = d[t + j], *column = inverse_.data() + Column(j);
+        for (size_t i = j; i < l; ++i) y[i] += column[i - j] * w;
+    }
+    double fall = 0;
+    for (size_t i = 0; i < l; ++i) fall += y[i] * y[i];
+    return fall;
+}
+
 bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoefficients& a) {
     ArWork work;
     return ArInterpolate(x, first, last, a, work);

@@ -41,6 +41,35 @@ void BurgFit(std::span<const double> x, int order, ArCoefficients& a, ArWork& wo
 // sample order the sum uses the samples there are.
 void PredictionError(std::span<const double> x, const ArCoefficients& a, std::span<double> e);
 
+// The interpolation errors d[n] = a[0] e[n] + a[1] e[n+1] + ... + a[p] e[n+p]
+// of the forward errors e of x (PredictionError): (a[0]^2 + ... + a[p]^2)
+// times x[n] less its least-squares interpolation from the p samples on each
+// side. Where the music follows the model, their spread is the errors' times
+// the square root of a[0]^2 + ... + a[p]^2, while a one-sample click of height
+// h raises d[n] by h times that sum. d[n] is 0 where e ends before n + p.
+void InterpolationError(std::span<const double> e, const ArCoefficients& a, std::span<double> d);
+
+// How much the squared prediction error of x under a model falls when a span
+// of Length() samples in a row is rebuilt by AR interpolation (ArInterpolate):
+// w' R^-1 w, w being the interpolation errors of the span's samples and R the
+// matrix of the correlations of the model's coefficients (R[i][j] = the sum
+// of a[k] a[k + |i - j|]). Where the music follows the model, it is the
+// errors' variance times a chi-square of Length() degrees of freedom.
+class SpanReduction {
+public:
+    // For spans of length samples under the model a; false when R is singular.
+    bool Fit(const ArCoefficients& a, int length);
+    int Length() const { return length_; }
+    // The fall for the span t .. t + Length() - 1, from the interpolation errors d.
+    double At(std::span<const double> d, int32_t t);
+
+private:
+    // Where column j of the inverse factor starts in inverse_.
+    size_t Column(size_t j) const { return j * length_ - j * (j - 1) / 2; }
+    int length_ = 0;
+    std::vector<double> factor_, inverse_, solved_; // R's Cholesky factor, its inverse, and work
+};
+
 // Replaces x[first .. last] by the values that minimise the sum of squared
 // prediction errors over every error they enter, given the other samples of x
 // (a banded symmetric system, solved by Cholesky's method). False, and x as it

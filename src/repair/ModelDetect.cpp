@@ -1,6 +1,7 @@
 #include "repair/ModelDetect.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,9 @@ namespace vornel {
 
 namespace {
 
+// The span lengths tested: 1, 2, 4, ... ModelLongestSpan.
+constexpr int SpanLengths = std::bit_width(static_cast<unsigned>(ModelLongestSpan));
+
 // The working arrays of one channel's search, kept between calls so that a
 // thread that searches buffer after buffer allocates only at first.
 struct ChannelScratch {
@@ -18,6 +22,12 @@ struct ChannelScratch {
     // Per sample and direction (forward, backward): 2 beyond the threshold,
     // 1 beyond the lower threshold that only carries a click on, else 0.
     std::vector<uint8_t> forward, backward;
+    // The span statistic: the interpolation errors, the samples inside a
+    // span beyond its threshold, and for each first sample of such a span
+    // the length of its strongest and how far that passed its threshold.
+    std::vector<double> d, spanRatio, energy;
+    std::vector<uint8_t> spanned, spanLength;
+    SpanReduction spans[SpanLengths];
     ArCoefficients a, before, after; // the block's model, and those beside a click
     std::vector<double> errors;      // their error sizes
     ArWork ar;
@@ -35,8 +45,10 @@ struct ChannelScratch {
 
     // Room for a buffer of n samples.
     void Reserve(int32_t n) {
-        for (auto* v : {&x, &e, &back, &magnitudes, &rebuilt}) v->reserve(n);
-        for (auto* v : {&forward, &backward}) v->reserve(n);
+        for (auto* v : {&x, &e, &back, &magnitudes, &rebuilt, &d, &spanRatio}) v->reserve(n);
+        energy.reserve(ModelBlock + 1);
+        for (auto* v : {&forward, &backward, &spanned, &spanLength}) v->reserve(n);
+        for (int k = 0; k < SpanLengths; ++k) spans[k].Fit({1.0}, 1 << k);
         for (auto* v : {&a, &before, &after}) v->reserve(ModelOrder + 1);
         ar.Reserve(ModelBlock, ModelOrder, ModelBlock);
         const size_t blocks = n / (ModelBlock - ModelOverlap) + 2;
@@ -60,6 +72,44 @@ double MedianSize(std::vector<double>& sizes) {
     return std::max(*mid, 0.5);
 }
 
+// The fall in error a span of length samples must pass, in error variances.
+double SpanThreshold(const DeclickParams& p, int length) {
+    const double t = p.RelAmplitude / 100.0;
+    return t * t + length - 1;
+}
+
+// The step between the spans of a length tested.
+int SpanStep(int length) {
+    return std::max(1, length / 4);
+}
+
+// Flags the spans of samples starting in from .. to - 1 (and ending before
+// end) whose fall in error under the model a passes their threshold in the
+// error variance. Rebuilding a span cannot take away more than the squared
+// errors it enters, so only spans whose errors hold that much are weighed.
+void FlagSpans(const DeclickParams& p, ChannelScratch& s, const ArCoefficients& a, double variance,
+               int32_t from, int32_t to, int32_t end) {
+    const int order = static_cast<int>(a.size()) - 1;
+    std::vector<double>& sums = s.energy; // of the squared errors from `from` on
+    sums.assign(1, 0.0);
+    for (int32_t i = from; i < end + order; ++i) sums.push_back(sums.back() + s.e[i] * s.e[i]);
+    for (int k = 0; k < SpanLengths; ++k) {
+        SpanReduction& span = s.spans[k];
+        const int length = 1 << k;
+        const double limit = SpanThreshold(p, length) * variance;
+        bool fitted = false;
+        for (int32_t t = from; t < to && t + length <= end; t += SpanStep(length)) {
+            if (sums[t + length + order - from] - sums[t - from] <= limit) continue;
+            if (!fitted && !(fitted = span.Fit(a, length))) break;
+            const double ratio = span.At(s.d, t) / limit;
+            if (ratio <= 1) continue;
+            std::fill_n(s.spanned.begin() + t, length, 1);
+            if (ratio > s.spanRatio[t])
+                s.spanRatio[t] = ratio, s.spanLength[t] = static_cast<uint8_t>(length);
+        }
+    }
+}
+
 uint8_t Flag(double error, double threshold, double lower) {
     const double m = std::abs(error);
     return m > threshold ? 2 : m > lower ? 1 : 0;
@@ -75,6 +125,10 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
     s.back.assign(n, 0.0);
     s.forward.assign(n, 0);
     s.backward.assign(n, 0);
+    s.d.assign(n, 0.0);
+    s.spanRatio.assign(n, 0.0);
+    s.spanned.assign(n, 0);
+    s.spanLength.assign(n, 0);
     s.models.clear();
     s.spreads.clear();
     s.ends.clear();
@@ -110,7 +164,12 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
                 s.forward[i] = Flag(s.e[i], threshold, lower);
                 s.backward[i] = Flag(back, threshold, lower);
             }
-            s.spreads.push_back(MedianToDeviation * spread);
+            // The interpolation errors need the forward errors p samples on.
+            InterpolationError(std::span<const double>(s.e.data() + from, be - from), a,
+                               std::span<double>(s.d.data() + from, be - from));
+            const double deviation = MedianToDeviation * spread;
+            if (be - order > from) FlagSpans(p, s, a, deviation * deviation, from, to, be - order);
+            s.spreads.push_back(deviation);
             s.models.insert(s.models.end(), a.begin(), a.end());
             s.models.resize(s.models.size() + ModelOrder + 1 - a.size(), 0.0);
             s.ends.push_back(to);
@@ -298,6 +357,95 @@ bool StandsOut(const DeclickParams& p, ChannelScratch& s, int32_t f, int32_t l, 
            peak > p.RelAmplitude / 100.0 * MedianToDeviation * std::max(before, after);
 }
 
+// Whether a sample of f .. l is at full scale.
+bool AtFullScale(const ChannelScratch& s, int32_t f, int32_t l) {
+    constexpr double top = std::numeric_limits<int16_t>::max(), bottom = std::numeric_limits<int16_t>::min();
+    for (int32_t i = std::max(f, 0); i <= std::min<int32_t>(l, static_cast<int32_t>(s.x.size()) - 1); ++i)
+        if (s.x[i] >= top || s.x[i] <= bottom) return true;
+    return false;
+}
+
+// The fall in error of the span of span.Length() samples from t under the
+// model a, if it is at least ModelSpanContrast times that of every span of
+// its length (at its steps) within ModelLocalSpan samples on each side and
+// beyond the ModelOrder samples next to it, into which its own error runs;
+// else 0. The errors around it are taken afresh by a, whatever blocks the
+// samples lie in.
+double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& span, int32_t t) {
+    const int length = span.Length(), p = static_cast<int>(a.size()) - 1;
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const int32_t from = std::max(p, t - ModelLocalSpan), to = std::min(n, t + ModelLocalSpan + length + p);
+    if (t < from || t + length + p > to) return 0;
+    s.errors.resize(to - from);
+    s.rebuilt.resize(to - from);
+    for (int32_t i = from; i < to; ++i) s.errors[i - from] = ErrorAt(s.x, i, 0, a);
+    InterpolationError(s.errors, a, s.rebuilt);
+    const double fall = span.At(s.rebuilt, t - from), most = fall / ModelSpanContrast;
+    const auto around = [&](int32_t first, int32_t last) {
+        for (int32_t u = std::max(first, from); u <= std::min(last, to - length - p); u += SpanStep(length))
+            if (span.At(s.rebuilt, u - from) > most) return false;
+        return true;
+    };
+    return around(t - ModelLocalSpan, t - length - p) && around(t + length + p, t + ModelLocalSpan) ? fall
+                                                                                                    : 0;
+}
+
+// The clicks the span statistic finds in channel ch where the errors found
+// none (see FindModelClicks), added to out in order.
+void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_t n, int ch,
+                std::vector<Glitch>& out) {
+    const int32_t grow = std::max(1, p.RepairWidth / 2);
+    constexpr size_t stride = ModelOrder + 1;
+    const size_t found = out.size();
+    size_t next = 0; // the first candidate of the errors not before the run
+    for (int32_t i = 0; i < n; ++i) {
+        if (!s.spanned[i]) continue;
+        int32_t end = i, t = -1;
+        for (; end < n && s.spanned[end]; ++end)
+            if (s.spanLength[end] && (t < 0 || s.spanRatio[end] > s.spanRatio[t])) t = end;
+        const int32_t runFirst = i;
+        i = end;
+        while (next < s.candidates.size() && s.candidates[next].Click.Last - first < runFirst) ++next;
+        const bool apart = next == s.candidates.size() || s.candidates[next].Click.First - first >= end;
+        if (t < 0 || !apart) continue;
+        const int length = s.spanLength[t];
+        const size_t block = std::upper_bound(s.ends.begin(), s.ends.end(), t) - s.ends.begin();
+        if (block >= s.ends.size() || AtFullScale(s, t - ModelOrder, t + length - 1 + ModelOrder)) continue;
+        s.a.assign(s.models.begin() + block * stride, s.models.begin() + (block + 1) * stride);
+        SpanReduction& span = s.spans[std::countr_zero(static_cast<unsigned>(length))];
+        if (!span.Fit(s.a, length)) continue;
+        const double fall = IsolatedFall(s, s.a, span, t);
+        if (fall <= 0) continue;
+        const double threshold = SpanThreshold(p, length);
+        int32_t f = std::max(0, t - grow), l = std::min(n - 1, t + length - 1 + grow);
+        // Clear of the clicks beside it, those of the errors and the last one found here.
+        int32_t lo = next > 0 ? s.candidates[next - 1].Click.Last - first + 1 : 0;
+        if (out.size() > found) lo = std::max(lo, out.back().Last - first + 1);
+        const int32_t hi = next < s.candidates.size() ? s.candidates[next].Click.First - first - 1 : n - 1;
+        if (f < lo || l > hi) continue;
+        if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
+        const Strength strength = Rebuilding(s, s.a, f, l, 1);
+        if (strength.PerDamaged < ModelSpanConfirm * threshold || strength.PerRebuilt < ModelDense) continue;
+        const double before = LocalLevel(s.e, f - ModelLocalSpan, f - 1, s.magnitudes);
+        const double after = LocalLevel(s.back, l + 1, l + ModelLocalSpan, s.magnitudes);
+        const double local = MedianToDeviation * std::max(before, after);
+        if (after > ModelOnsetRise * before || fall <= threshold * local * local ||
+            !Unchanged(s, ModelOrder, f, l))
+            continue;
+        int32_t peak = f;
+        for (int32_t j = f; j <= l; ++j)
+            if (std::abs(s.e[j]) > std::abs(s.e[peak])) peak = j;
+        Glitch g;
+        g.Channel = static_cast<uint8_t>(ch);
+        g.Upward = s.e[peak] > 0 ? 1 : 0;
+        g.First = first + f;
+        g.Last = first + l;
+        out.push_back(g);
+    }
+    std::inplace_merge(out.begin(), out.begin() + static_cast<ptrdiff_t>(found), out.end(),
+                       [](const Glitch& a, const Glitch& b) { return a.First < b.First; });
+}
+
 // The clicks of channel ch. A sample beyond the threshold in either direction
 // starts one, which takes in every such sample closer than ClickWidth to it;
 // the damage is the part of that run where both directions pass the
@@ -382,6 +530,7 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
         }
         out.push_back(c.Click);
     }
+    SpanClicks(p, s, first, n, ch, out);
 }
 
 // Whether channel s holds damage over f .. l (indexes into its buffer), where

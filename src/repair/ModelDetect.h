@@ -28,8 +28,11 @@ constexpr int32_t ModelSides = 256;      // samples of the models before and aft
 constexpr double ModelChange = 4;        // how much worse a model may predict the music across a click
 constexpr int32_t ModelLocalSpan = 192;  // samples on each side of a click whose error level it must pass
 constexpr double ModelOnsetRise = 3;     // an error level this many times higher after a click is an onset
-constexpr double ModelPartner = 12; // what rebuilding the other channel under a click must save, per sample
-constexpr double ModelClipped = 4;  // the most error a clipped peak leaves once freed, in error variances
+constexpr double ModelPartner = 12;  // what rebuilding the other channel under a click must save, per sample
+constexpr double ModelClipped = 4;   // the most error a clipped peak leaves once freed, in error variances
+constexpr int ModelLongestSpan = 16; // spans of 1, 2, 4, ... this many samples are tested as one
+constexpr double ModelSpanConfirm = 2;   // how far rebuilding a span's click must pass the span threshold
+constexpr double ModelSpanContrast = 16; // how far a span must outdo every span of its length around it
 
 struct RebuildWork;
 
@@ -85,6 +88,21 @@ private:
 // damage too weak there to be found on its own. A click that holds samples at full scale is
 // clipping, not damage, when the music explains it once those samples are
 // free to lie beyond full scale (see ModelClipped).
+// Damage whose single errors stay inside the music's spread (a bump, a step
+// or a burst at the music's own level) is found as a span: for spans of L =
+// 1, 2, 4, ... ModelLongestSpan samples at steps of L / 4 (at least one), the
+// fall in squared prediction error that rebuilding the span would bring
+// (SpanReduction, the likelihood ratio of damage there) is flagged where it
+// passes (RelAmplitude / 100)^2 + L - 1 times the block's error variance.
+// Where such spans lie apart from every click of the errors, the strongest of
+// each run of them is a click over the span grown and refined as above, kept
+// only where it holds no sample at full scale and lies ModelOrder samples
+// from any, its fall is at least ModelSpanContrast times that of every span of
+// its length within ModelLocalSpan samples on each side (beyond ModelOrder
+// samples of it), rebuilding its extent takes away at least ModelSpanConfirm
+// times that threshold in errors of the size it leaves, its fall passes the
+// threshold in the local error level of StandsOut with no onset there, and
+// the music goes on across it as before.
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
                      int32_t to, std::vector<Glitch>& out, ModelScratch* scratch = nullptr);
 

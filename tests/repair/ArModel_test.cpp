@@ -1,6 +1,7 @@
-// The AR model: Burg's fit of a known process, the prediction error, and the
+// The AR model: Burg's fit of a known process, the prediction error, the
 // least-squares interpolation checked against a dense solution and against
-// signals whose missing part is known.
+// signals whose missing part is known, and the interpolation error and the
+// fall a span's rebuilding brings, against the theory and the interpolation.
 #include "repair/ArModel.h"
 
 #include <cmath>
@@ -169,6 +170,97 @@ TEST(ArModel, AGapWithoutGoodSamplesIsLeftAlone) {
     std::vector<double> x = {1, 2, 3};
     EXPECT_FALSE(ArRestore(x, 0, 2, ArRepairOrder));
     EXPECT_EQ(x, (std::vector<double>{1, 2, 3}));
+}
+
+// A tonal process: two sharp resonances, as a held chord gives.
+const std::vector<double>& Tonal() {
+    static const std::vector<double> a = [] {
+        // (1 - 2 r cos w1 z^-1 + r^2 z^-2)(1 - 2 r cos w2 z^-1 + r^2 z^-2)
+        const double r = 0.995, c1 = 2 * r * std::cos(0.05), c2 = 2 * r * std::cos(0.3);
+        return std::vector<double>{1.0, -(c1 + c2), 2 * r * r + c1 * c2, -r * r * (c1 + c2), r * r * r * r};
+    }();
+    return a;
+}
+
+double SumOfSquares(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x * x;
+    return sum;
+}
+
+TEST(ArModel, TheInterpolationErrorHasTheSpreadTheModelGives) {
+    for (const auto& a : {std::vector<double>{1.0, -1.6, 0.8}, Tonal()}) {
+        const size_t n = 200000;
+        const std::vector<double> x = ArProcess(a, n, 5);
+        std::vector<double> e(n), d(n);
+        PredictionError(x, a, e);
+        InterpolationError(e, a, d);
+        // Innovations of spread 100: d spreads 100 times the root of the sum of a[k]^2.
+        double sum = 0;
+        for (size_t i = 100; i + 100 < n; ++i) sum += d[i] * d[i];
+        const double spread = std::sqrt(sum / (n - 200));
+        EXPECT_NEAR(spread / (100 * std::sqrt(SumOfSquares(a))), 1.0, 0.02);
+        // d[n] is e's weighted sum over n .. n + p, 0 where that runs out.
+        EXPECT_DOUBLE_EQ(d[n - 1], 0.0);
+        EXPECT_DOUBLE_EQ(d[7],
+                         e[7] + a[1] * e[8] + a[2] * e[9] + (a.size() > 3 ? a[3] * e[10] + a[4] * e[11] : 0));
+    }
+}
+
+TEST(ArModel, ASpansFallIsWhatRebuildingItTakesAwayAndAChiSquareInTheModelsMusic) {
+    const std::vector<double>& a = Tonal();
+    const int p = static_cast<int>(a.size()) - 1;
+    const size_t n = 100000;
+    const std::vector<double> x = ArProcess(a, n, 9);
+    std::vector<double> e(n), d(n);
+    PredictionError(x, a, e);
+    InterpolationError(e, a, d);
+    for (const int length : {1, 2, 4, 16}) {
+        SpanReduction span;
+        ASSERT_TRUE(span.Fit(a, length));
+        EXPECT_EQ(span.Length(), length);
+        // Against the interpolation itself: the squared errors the span enters, before and after.
+        for (const int32_t t : {500, 4321, 70000}) {
+            std::vector<double> rebuilt(x.begin() + t - 2 * p, x.begin() + t + length + 2 * p);
+            std::vector<double> before(rebuilt.size()), after(rebuilt.size());
+            PredictionError(rebuilt, a, before);
+            ASSERT_TRUE(ArInterpolate(rebuilt, 2 * p, 2 * p + length - 1, a));
+            PredictionError(rebuilt, a, after);
+            double fall = 0;
+            for (size_t i = 2 * p; i < rebuilt.size() - p; ++i)
+                fall += before[i] * before[i] - after[i] * after[i];
+            EXPECT_NEAR(span.At(d, t), fall, 1e-6 * fall) << length << " at " << t;
+        }
+        // The fall of the music's own spans averages their length in error variances.
+        double mean = 0;
+        int count = 0;
+        for (int32_t t = 100; t + length + 100 < static_cast<int32_t>(n); t += length, ++count)
+            mean += span.At(d, t);
+        EXPECT_NEAR(mean / count / (100.0 * 100.0), length, 0.05 * length) << length;
+    }
+}
+
+TEST(ArModel, ABumpNoSingleErrorShowsStandsOutAsASpan) {
+    // A half-sine bump of 5 samples, 10 innovation spreads high, over the tonal process.
+    const std::vector<double>& a = Tonal();
+    const size_t n = 20000;
+    std::vector<double> x = ArProcess(a, n, 4);
+    const int32_t at = 10000, length = 5;
+    for (int k = 0; k < length; ++k) x[at + k] += 1000 * std::sin(std::numbers::pi * (k + 0.5) / length);
+    std::vector<double> e(n), d(n);
+    PredictionError(x, a, e);
+    InterpolationError(e, a, d);
+    // Its prediction errors stay within 5 spreads of the innovations', ...
+    double largest = 0;
+    for (int32_t i = at - 10; i < at + length + 10; ++i) largest = std::max(largest, std::abs(e[i]));
+    EXPECT_LT(largest, 5 * 100.0);
+    // ... while rebuilding a span of 8 over it takes away three times the 5^2
+    // + 7 variances that a span's threshold at 5 spreads would be.
+    SpanReduction span;
+    ASSERT_TRUE(span.Fit(a, 8));
+    double fall = 0;
+    for (int32_t t = at - 8; t <= at; t += 2) fall = std::max(fall, span.At(d, t));
+    EXPECT_GT(fall, 3 * (25 + 7) * 100.0 * 100.0);
 }
 
 } // namespace

@@ -278,7 +278,7 @@ double Tones(int i, double scale) {
 TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
     const std::vector<double> spike = {7000, 6500, 6000};
     const std::vector<double> bump =
-        Shaped(11, [](int k) { return 7000 * std::sin(std::numbers::pi * (k + 0.5) / 11); });
+        Shaped(8, [](int k) { return 7000 * std::sin(std::numbers::pi * (k + 0.5) / 8); });
     const std::vector<double> step = Shaped(25, [](int k) { return 9000 * std::exp(-4.0 * k / 25); });
     const auto drums = [](int i, std::mt19937& random) {
         return Tones(i, 0.25) + std::normal_distribution<double>(0.0, 10.0)(random) +
@@ -297,15 +297,26 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
     const auto loud = [](int i, std::mt19937& random) {
         return Tones(i, 2.5) + std::normal_distribution<double>(0.0, 300.0)(random);
     };
-    // A chord swelling past full scale, its crests cut off there.
-    const auto clipped = [](int i, std::mt19937& random) {
+    // A chord swelling past full scale, its crests cut off there, and hiss.
+    const auto chord = [](int i) {
         double v = 0;
         for (const double f : {196.0, 246.9, 293.7})
             for (int h = 1; h <= 6; ++h)
                 v += 3000.0 / h * std::sin(2 * std::numbers::pi * f * h * i / 44100 + h * f);
-        return 2 * (1 + 0.5 * std::sin(2 * std::numbers::pi * 0.5 * i / 44100)) * v +
+        return v;
+    };
+    const auto hiss = [](int, std::mt19937& random) {
+        return std::normal_distribution<double>(0.0, 300.0)(random);
+    };
+    const auto clipped = [&](int i, std::mt19937& random) {
+        return 2 * (1 + 0.5 * std::sin(2 * std::numbers::pi * 0.5 * i / 44100)) * chord(i) +
                std::normal_distribution<double>(0.0, 30.0)(random);
     };
+    // Bursts of crackle in hiss, their largest sample under 13 times the
+    // hiss's spread: the block's model takes some of them in, and their single
+    // errors stay under the threshold of 12 spreads (but for one of the three).
+    const std::vector<double> crackle = {3790,  -2420, 1040,  -3450, 2880,  -1380, 3560,  -3330,
+                                         -1720, 3220,  -3790, 690,   -2760, 3450,  -1040, 2070};
     // Music that swells: each 192 samples five times as loud as before.
     const auto swell = [](int i, std::mt19937& random) {
         const double gain = std::min(1.0, 0.05 * std::exp((i - 5000) * std::log(5.0) / 192));
@@ -331,6 +342,10 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
         {"clicks just after struck notes", StruckNotes, {{5900, spike}, {19800, bump}}},
         {"clicks in loud music", loud, {{6000, spike}, {18000, step}, {30000, {9000}}}},
         {"a click where the music swells", swell, {{5000, {6000}}}},
+        {"hiss", hiss, {}},
+        {"crackle whose single errors stay inside the hiss",
+         hiss,
+         {{9000, crackle}, {21000, crackle}, {33000, crackle}}},
         {"a chord clipped at full scale", clipped, {}},
         {"fast swells of the bass", swells, {}},
         {"clicks on fast swells of the bass", swells, {{6100, spike}, {26000, {9000}}}},
