@@ -32,24 +32,45 @@ void BurgFit(std::span<const std::span<const double>> stretches, int order, ArCo
     starts.push_back(f.size());
     b.assign(f.begin(), f.end());
     previous.assign(order + 1, 0.0);
+    // At stage m a stretch from s to e holds its forward errors from s + m
+    // on in f and its backward errors, one sample behind them, from s on in
+    // b: the update is then sample by sample, and the sums run four at once.
     for (int m = 1; m <= order; ++m) {
-        double num = 0, den = 0;
-        for (size_t j = 0; j + 1 < starts.size(); ++j)
-            for (size_t n = starts[j] + m; n < starts[j + 1]; ++n) {
-                num += f[n] * b[n - 1];
-                den += f[n] * f[n] + b[n - 1] * b[n - 1];
+        double sums[2][4] = {};
+        for (size_t j = 0; j + 1 < starts.size(); ++j) {
+            if (starts[j + 1] - starts[j] <= static_cast<size_t>(m)) continue;
+            const size_t n = starts[j + 1] - starts[j] - m;
+            const double* fs = f.data() + starts[j] + m;
+            const double* bs = b.data() + starts[j];
+            size_t i = 0;
+            for (; i + 4 <= n; i += 4)
+                for (int l = 0; l < 4; ++l) {
+                    sums[0][l] += fs[i + l] * bs[i + l];
+                    sums[1][l] += fs[i + l] * fs[i + l] + bs[i + l] * bs[i + l];
+                }
+            for (; i < n; ++i) {
+                sums[0][0] += fs[i] * bs[i];
+                sums[1][0] += fs[i] * fs[i] + bs[i] * bs[i];
             }
+        }
+        const double num = (sums[0][0] + sums[0][1]) + (sums[0][2] + sums[0][3]);
+        const double den = (sums[1][0] + sums[1][1]) + (sums[1][2] + sums[1][3]);
         if (!(den > 0)) break; // nothing left to predict
         const double k = -2.0 * num / den;
         std::copy(a.begin(), a.end(), previous.begin());
         for (int i = 1; i < m; ++i) a[i] = previous[i] + k * previous[m - i];
         a[m] = k;
-        for (size_t j = 0; j + 1 < starts.size(); ++j)
-            for (size_t n = starts[j + 1]; n-- > starts[j] + m;) {
-                const double fn = f[n];
-                f[n] = fn + k * b[n - 1];
-                b[n] = b[n - 1] + k * fn;
+        for (size_t j = 0; j + 1 < starts.size(); ++j) {
+            if (starts[j + 1] - starts[j] <= static_cast<size_t>(m)) continue;
+            const size_t n = starts[j + 1] - starts[j] - m;
+            double* __restrict fs = f.data() + starts[j] + m;
+            double* __restrict bs = b.data() + starts[j];
+            for (size_t i = 0; i < n; ++i) {
+                const double fi = fs[i], bi = bs[i];
+                fs[i] = fi + k * bi;
+                bs[i] = bi + k * fi;
             }
+        }
     }
 }
 
