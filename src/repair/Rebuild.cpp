@@ -19,7 +19,7 @@ int ArOrder(int32_t n) {
 }
 
 int32_t ArContext(int32_t n) {
-    return std::max<int32_t>(1024, 3 * ArOrder(n) + 2 * n);
+    return std::max<int32_t>(512, 3 * ArOrder(n) + 2 * n);
 }
 
 RebuildWork::RebuildWork(int32_t samples) {

@@ -16,7 +16,7 @@ RepairCurve CurveOf(const DeclickParams& p);
 // The order of the AR model that rebuilds a gap of n samples, ArOrderPerSample
 // times the gap from ArRepairOrder up to ArHighestOrder, and the good samples
 // it is fitted to on each side (three times the order and the gap twice, at
-// least 1024). Only a model whose memory reaches well beyond the gap carries
+// least 512). Only a model whose memory reaches well beyond the gap carries
 // the music's partials across it: a scratch burst of a hundred samples, or a
 // step of thirty, is rebuilt far closer at six times its length than at twice.
 constexpr int ArOrderPerSample = 6;
