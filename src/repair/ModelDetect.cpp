@@ -19,6 +19,8 @@ constexpr int SpanLengths = std::bit_width(static_cast<unsigned>(ModelLongestSpa
 // thread that searches buffer after buffer allocates only at first.
 struct ChannelScratch {
     std::vector<double> x, e, back, magnitudes, rebuilt;
+    // The music on each side of a click run on across it by the model (see LastingStep).
+    std::vector<double> ahead, behind;
     // Per sample and direction (forward, backward): 2 beyond the threshold,
     // 1 beyond the lower threshold that only carries a click on, else 0.
     std::vector<uint8_t> forward, backward;
@@ -45,7 +47,7 @@ struct ChannelScratch {
 
     // Room for a buffer of n samples.
     void Reserve(int32_t n) {
-        for (auto* v : {&x, &e, &back, &magnitudes, &rebuilt, &d, &spanRatio}) v->reserve(n);
+        for (auto* v : {&x, &e, &back, &magnitudes, &rebuilt, &d, &spanRatio, &ahead, &behind}) v->reserve(n);
         energy.reserve(ModelBlock + 1);
         for (auto* v : {&forward, &backward, &spanned, &spanLength}) v->reserve(n);
         for (int k = 0; k < SpanLengths; ++k) spans[k].Fit({1.0}, 1 << k);
@@ -284,6 +286,56 @@ bool Unchanged(ChannelScratch& s, int p, int32_t f, int32_t l) {
                ModelChange * MedianError(s, s.before, before + p, f, true) &&
            MedianError(s, s.after, before, f - p, false) <=
                ModelChange * MedianError(s, s.after, after, end - p, false);
+}
+
+// Whether the click over f .. l is a lasting change of the music's level
+// (a synthesiser's wave that jumps and runs on from there) rather than
+// damage, which ends and leaves the music where it was going. The music
+// before the click is run on across it by a model of the ModelSides samples
+// before it (predicted without errors), and the music after it run back by
+// a model of those after; where the click's samples are the one up to some
+// sample and the other from there on, with ModelStepFit times less squared
+// error than they are either one alone, they are the music jumping there.
+// So it must be over the extent and over the extent carried on by 16, 32,
+// ... ModelStepReach samples: once the stretch takes in the end of a
+// step-shaped click that fades within it, the music after is where the
+// music before was going and the click's samples are neither. Where the
+// buffer holds too few samples around it, it is no such step.
+bool LastingStep(ChannelScratch& s, int p, int32_t f, int32_t l) {
+    const int32_t n = static_cast<int32_t>(s.x.size()), reach = l + ModelStepReach;
+    if (f - ModelSides < 0 || reach + ModelSides >= n) return false;
+    BurgFit(std::span<const double>(s.x.data() + f - ModelSides, ModelSides), p, s.before, s.ar);
+    BurgFit(std::span<const double>(s.x.data() + reach + 1, ModelSides), p, s.after, s.ar);
+    // The music before run on to the end of the longest stretch.
+    std::vector<double>& ahead = s.ahead;
+    ahead.assign(s.x.begin() + (f - p), s.x.begin() + reach + 1);
+    for (int32_t i = p; i < static_cast<int32_t>(ahead.size()); ++i) {
+        double v = 0;
+        for (int k = 1; k <= p; ++k) v -= s.before[k] * ahead[i - k];
+        ahead[i] = v;
+    }
+    std::vector<double>& behind = s.behind;
+    for (int32_t last = l; last <= reach; last += ModelStepReach / 4) {
+        // The music after the stretch run back across it.
+        behind.assign(s.x.begin() + f, s.x.begin() + last + p + 1);
+        for (int32_t i = last - f; i >= 0; --i) {
+            double v = 0;
+            for (int k = 1; k <= p; ++k) v -= s.after[k] * behind[i + k];
+            behind[i] = v;
+        }
+        const auto off = [&](double music, int32_t i) { return (s.x[i] - music) * (s.x[i] - music); };
+        double before = 0, after = 0; // the stretch as the one and as the other
+        for (int32_t i = f; i <= last; ++i)
+            before += off(ahead[i - f + p], i), after += off(behind[i - f], i);
+        // The best sample to jump at, from the one alone to the other alone.
+        double jumped = after, best = after;
+        for (int32_t i = f; i <= last; ++i) {
+            jumped += off(ahead[i - f + p], i) - off(behind[i - f], i);
+            best = std::min(best, jumped);
+        }
+        if (ModelStepFit * best >= std::min(before, after)) return false;
+    }
+    return true;
 }
 
 // Whether the click over f .. l is music cut off at full scale (a clipped
@@ -525,6 +577,7 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
             const bool sure = strength.PerDamaged >= ModelSure;
             if (!StandsOut(p, s, f, l, sure) || strength.PerDamaged < ModelConfirm ||
                 (!sure && (strength.PerRebuilt < ModelDense || !Unchanged(s, ModelOrder, f, l))) ||
+                LastingStep(s, ModelOrder, f, l) ||
                 Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
                 continue;
         }

@@ -28,6 +28,8 @@ constexpr int32_t ModelSides = 256;      // samples of the models before and aft
 constexpr double ModelChange = 4;        // how much worse a model may predict the music across a click
 constexpr int32_t ModelLocalSpan = 192;  // samples on each side of a click whose error level it must pass
 constexpr double ModelOnsetRise = 3;     // an error level this many times higher after a click is an onset
+constexpr int32_t ModelStepReach = 64;   // how far past a click its level must come back
+constexpr double ModelStepFit = 4;       // how much better a jump of the music explains a lasting step
 constexpr double ModelPartner = 12;  // what rebuilding the other channel under a click must save, per sample
 constexpr double ModelClipped = 4;   // the most error a clipped peak leaves once freed, in error variances
 constexpr int ModelLongestSpan = 16; // spans of 1, 2, 4, ... this many samples are tested as one
@@ -88,6 +90,10 @@ private:
 // damage too weak there to be found on its own. A click that holds samples at full scale is
 // clipping, not damage, when the music explains it once those samples are
 // free to lie beyond full scale (see ModelClipped).
+// Nor is a lasting jump of the music's level a click: where its samples are
+// the music before it run on and, from some sample on, the music after it
+// run back, ModelStepFit times better than either alone, over its extent and
+// over the extent carried on by up to ModelStepReach samples.
 // Damage whose single errors stay inside the music's spread (a bump, a step
 // or a burst at the music's own level) is found as a span: for spans of L =
 // 1, 2, 4, ... ModelLongestSpan samples at steps of L / 4 (at least one), the

@@ -333,6 +333,17 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
                      std::exp(-(i - t) / 3000.0);
         return v;
     };
+    // A synthesiser's wave that jumps by 6000 at each note and runs on from
+    // there (up and down by turns), where a step-shaped click of that height
+    // fades back to the music within 25 samples.
+    const auto jumps = [](int i, std::mt19937& random) {
+        double v = 1500 * std::sin(2 * std::numbers::pi * 110.0 * i / 44100) +
+                   std::normal_distribution<double>(0.0, 20.0)(random);
+        for (const int t : {6000, 14000, 22000, 30000, 38000})
+            if (i >= t) v += (t / 8000) % 2 ? -6000 : 6000;
+        return v;
+    };
+    const std::vector<double> fading = Shaped(25, [](int k) { return 6000 * std::exp(-4.0 * k / 25); });
     const std::vector<OnsetCase> cases = {
         {"drum hits in quiet music", drums, {}},
         {"notes struck out of silence", StruckNotes, {}},
@@ -349,6 +360,10 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
         {"a chord clipped at full scale", clipped, {}},
         {"fast swells of the bass", swells, {}},
         {"clicks on fast swells of the bass", swells, {{6100, spike}, {26000, {9000}}}},
+        {"a synthesiser's wave that jumps and runs on", jumps, {}},
+        {"step-shaped clicks of the same height between its jumps",
+         jumps,
+         {{10000, fading}, {18000, fading}}},
         {"clicks driven to full scale in a clipped chord",
          clipped,
          {{20013, {12000, 11000, 10000}}, {22476, {30000}}, {31575, step}}},
