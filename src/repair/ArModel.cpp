@@ -17,21 +17,13 @@ void ArWork::Reserve(int32_t samples, int order, int32_t gap) {
     Rhs.reserve(gap);
 }
 
-void BurgFit(std::span<const std::span<const double>> stretches, int order, ArCoefficients& a, ArWork& work) {
-    a.assign(order + 1, 0.0);
-    a[0] = 1.0;
-    // Forward and backward errors of every stretch, one after another.
-    std::vector<double>&f = work.F, &b = work.B, &previous = work.Previous;
-    std::vector<size_t>& starts = work.Starts;
-    f.clear();
-    starts.clear();
-    for (const auto& s : stretches) {
-        starts.push_back(f.size());
-        f.insert(f.end(), s.begin(), s.end());
-    }
-    starts.push_back(f.size());
-    b.assign(f.begin(), f.end());
-    previous.assign(order + 1, 0.0);
+namespace {
+
+// The fit's stages over the errors f and b of the stretches from starts,
+// into a (a[0] = 1 and the rest 0 on entry).
+[[gnu::always_inline]] inline void BurgStages(std::vector<double>& f, std::vector<double>& b,
+                                              const std::vector<size_t>& starts, int order, ArCoefficients& a,
+                                              std::vector<double>& previous) {
     // At stage m a stretch from s to e holds its forward errors from s + m
     // on in f and its backward errors, one sample behind them, from s on in
     // b: the update is then sample by sample, and the sums run four at once.
@@ -74,6 +66,92 @@ void BurgFit(std::span<const std::span<const double>> stretches, int order, ArCo
     }
 }
 
+// Samples filtered side by side: independent sums, which the compiler's
+// vector code runs together.
+constexpr int Lanes = 8;
+
+// out[n] = start(n) + c[1] in[n + Step] + ... + c[p] in[n + Step p] for n =
+// from .. to - 1, summed term by term from the first; start(n) is in[n] when
+// FromSample, else 0 with the terms from c[0] in[n] on.
+template <int Step, bool FromSample>
+[[gnu::always_inline]] inline void FilterBody(const double* in, const double* c, int p, int32_t from,
+                                              int32_t to, double* out) {
+    constexpr int first = FromSample ? 1 : 0;
+    int32_t n = from;
+    for (; n + Lanes <= to; n += Lanes) {
+        double sum[Lanes];
+        for (int l = 0; l < Lanes; ++l) sum[l] = FromSample ? in[n + l] : 0.0;
+        for (int k = first; k <= p; ++k) {
+            const double ck = c[k], *at = in + n + Step * k;
+            for (int l = 0; l < Lanes; ++l) sum[l] += ck * at[l];
+        }
+        for (int l = 0; l < Lanes; ++l) out[n + l] = sum[l];
+    }
+    for (; n < to; ++n) {
+        double sum = FromSample ? in[n] : 0.0;
+        for (int k = first; k <= p; ++k) sum += c[k] * in[n + Step * k];
+        out[n] = sum;
+    }
+}
+
+// The fit's stages and the filters are built twice, the second time for
+// AVX2, which the processor runs where it has it: the same operations in the
+// same order, four doubles to an instruction (no fused multiply-add).
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void BurgStagesWide(std::vector<double>& f, std::vector<double>& b,
+                                            const std::vector<size_t>& starts, int order, ArCoefficients& a,
+                                            std::vector<double>& previous) {
+    BurgStages(f, b, starts, order, a, previous);
+}
+
+template <int Step, bool FromSample>
+[[gnu::target("avx2")]] void FilterWide(const double* in, const double* c, int p, int32_t from, int32_t to,
+                                        double* out) {
+    FilterBody<Step, FromSample>(in, c, p, from, to, out);
+}
+
+bool Wide() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+void BurgStagesOf(std::vector<double>& f, std::vector<double>& b, const std::vector<size_t>& starts,
+                  int order, ArCoefficients& a, std::vector<double>& previous) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Wide()) return BurgStagesWide(f, b, starts, order, a, previous);
+#endif
+    BurgStages(f, b, starts, order, a, previous);
+}
+
+template <int Step, bool FromSample>
+void Filter(const double* in, const double* c, int p, int32_t from, int32_t to, double* out) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Wide()) return FilterWide<Step, FromSample>(in, c, p, from, to, out);
+#endif
+    FilterBody<Step, FromSample>(in, c, p, from, to, out);
+}
+
+} // namespace
+
+void BurgFit(std::span<const std::span<const double>> stretches, int order, ArCoefficients& a, ArWork& work) {
+    a.assign(order + 1, 0.0);
+    a[0] = 1.0;
+    // Forward and backward errors of every stretch, one after another.
+    std::vector<double>&f = work.F, &b = work.B, &previous = work.Previous;
+    std::vector<size_t>& starts = work.Starts;
+    f.clear();
+    starts.clear();
+    for (const auto& s : stretches) {
+        starts.push_back(f.size());
+        f.insert(f.end(), s.begin(), s.end());
+    }
+    starts.push_back(f.size());
+    b.assign(f.begin(), f.end());
+    previous.assign(order + 1, 0.0);
+    BurgStagesOf(f, b, starts, order, a, previous);
+}
+
 void BurgFit(std::span<const double> x, int order, ArCoefficients& a, ArWork& work) {
     const std::span<const double> one[] = {x};
     BurgFit(one, order, a, work);
@@ -94,22 +172,29 @@ ArCoefficients BurgFit(std::span<const double> x, int order) {
 void PredictionError(std::span<const double> x, const ArCoefficients& a, std::span<double> e) {
     const int p = static_cast<int>(a.size()) - 1;
     const size_t n = x.size();
-    for (size_t i = 0; i < n; ++i) {
-        const int top = static_cast<int>(std::min<size_t>(p, i));
+    const size_t full = std::min<size_t>(p, n);
+    for (size_t i = 0; i < full; ++i) {
         double sum = x[i];
-        for (int k = 1; k <= top; ++k) sum += a[k] * x[i - k];
+        for (size_t k = 1; k <= i; ++k) sum += a[k] * x[i - k];
         e[i] = sum;
     }
+    Filter<-1, true>(x.data(), a.data(), p, static_cast<int32_t>(full), static_cast<int32_t>(n), e.data());
+}
+
+void ForwardErrors(std::span<const double> x, const ArCoefficients& a, int32_t from, int32_t to, double* e) {
+    Filter<-1, true>(x.data(), a.data(), static_cast<int>(a.size()) - 1, from, to, e);
+}
+
+void BackwardErrors(std::span<const double> x, const ArCoefficients& a, int32_t from, int32_t to, double* b) {
+    Filter<1, true>(x.data(), a.data(), static_cast<int>(a.size()) - 1, from, to, b);
 }
 
 void InterpolationError(std::span<const double> e, const ArCoefficients& a, std::span<double> d) {
-    const size_t p = a.size() - 1, n = e.size();
-    for (size_t i = 0; i < n; ++i) {
-        double sum = 0;
-        if (i + p < n)
-            for (size_t k = 0; k <= p; ++k) sum += a[k] * e[i + k];
-        d[i] = sum;
-    }
+    const int p = static_cast<int>(a.size()) - 1;
+    const int32_t n = static_cast<int32_t>(e.size());
+    const int32_t full = std::max(0, n - p); // d[i] needs e up to i + p
+    Filter<1, false>(e.data(), a.data(), p, 0, full, d.data());
+    std::fill(d.begin() + full, d.begin() + n, 0.0);
 }
 
 bool SpanReduction::Fit(const ArCoefficients& a, int length) {

@@ -41,6 +41,13 @@ void BurgFit(std::span<const double> x, int order, ArCoefficients& a, ArWork& wo
 // sample order the sum uses the samples there are.
 void PredictionError(std::span<const double> x, const ArCoefficients& a, std::span<double> e);
 
+// The forward errors e[n] = x[n] + a[1] x[n-1] + ... + a[p] x[n-p] for n =
+// from .. to - 1 (from >= p), and the backward errors b[n] = x[n] + a[1] x[n+1]
+// + ... + a[p] x[n+p] (to + p <= x.size()); e and b are indexed as x. Several
+// samples are filtered at once, each summed in the order written.
+void ForwardErrors(std::span<const double> x, const ArCoefficients& a, int32_t from, int32_t to, double* e);
+void BackwardErrors(std::span<const double> x, const ArCoefficients& a, int32_t from, int32_t to, double* b);
+
 // The interpolation errors d[n] = a[0] e[n] + a[1] e[n+1] + ... + a[p] e[n+p]
 // of the forward errors e of x (PredictionError): (a[0]^2 + ... + a[p]^2)
 // times x[n] less its least-squares interpolation from the p samples on each

@@ -112,6 +112,13 @@ void FlagSpans(const DeclickParams& p, ChannelScratch& s, const ArCoefficients& 
     }
 }
 
+double ErrorAt(std::span<const double> x, int32_t i, int32_t from, const ArCoefficients& a) {
+    const int top = std::min<int32_t>(static_cast<int>(a.size()) - 1, i - from);
+    double sum = x[i];
+    for (int k = 1; k <= top; ++k) sum += a[k] * x[i - k];
+    return sum;
+}
+
 uint8_t Flag(double error, double threshold, double lower) {
     const double m = std::abs(error);
     return m > threshold ? 2 : m > lower ? 1 : 0;
@@ -145,26 +152,21 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
             BurgFit(std::span<const double>(s.x.data() + bs, len), order, s.a, s.ar);
             const ArCoefficients& a = s.a;
             // The forward errors inside the block, with the samples before it as history.
+            const int32_t history = std::max(bs, order); // the first sample with order before it
+            for (int32_t i = bs; i < history; ++i) s.e[i] = ErrorAt(s.x, i, 0, a);
+            ForwardErrors(s.x, a, history, be, s.e.data());
             s.magnitudes.clear();
-            for (int32_t i = bs; i < be; ++i) {
-                const int top = std::min<int32_t>(order, i);
-                double sum = s.x[i];
-                for (int k = 1; k <= top; ++k) sum += a[k] * s.x[i - k];
-                s.e[i] = sum;
-                if (i >= order) s.magnitudes.push_back(std::abs(sum));
-            }
+            for (int32_t i = history; i < be; ++i) s.magnitudes.push_back(std::abs(s.e[i]));
             const double spread = MedianSize(s.magnitudes);
             const double threshold = factor * spread, lower = threshold * ModelCarryOn;
             // Each sample is judged by the block it lies in the middle of;
             // the first and last samples of the buffer have too little history.
             const int32_t from = bs == 0 ? order : bs + margin;
             const int32_t to = be == n ? n - order : be - margin;
+            BackwardErrors(s.x, a, from, to, s.back.data());
             for (int32_t i = from; i < to; ++i) {
-                double back = s.x[i];
-                for (int k = 1; k <= order; ++k) back += a[k] * s.x[i + k];
-                s.back[i] = back;
                 s.forward[i] = Flag(s.e[i], threshold, lower);
-                s.backward[i] = Flag(back, threshold, lower);
+                s.backward[i] = Flag(s.back[i], threshold, lower);
             }
             // The interpolation errors need the forward errors p samples on.
             InterpolationError(std::span<const double>(s.e.data() + from, be - from), a,
@@ -178,13 +180,6 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
         }
         if (be == n) break;
     }
-}
-
-double ErrorAt(std::span<const double> x, int32_t i, int32_t from, const ArCoefficients& a) {
-    const int top = std::min<int32_t>(static_cast<int>(a.size()) - 1, i - from);
-    double sum = x[i];
-    for (int k = 1; k <= top; ++k) sum += a[k] * x[i - k];
-    return sum;
 }
 
 // The squared prediction errors of from .. to with f .. l rebuilt by AR

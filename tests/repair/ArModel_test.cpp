@@ -108,6 +108,43 @@ std::vector<double> DenseSolution(const std::vector<double>& x, int first, int l
     return u;
 }
 
+// The filters run several samples side by side: every sample, those of the
+// ragged ends too, is exactly the sum taken term by term in order.
+TEST(ArModel, TheFiltersGiveEachSampleItsSumInOrder) {
+    const std::vector<double> x = ArProcess({1.0, -1.2, 0.66, -0.48, 0.4}, 160, 5);
+    for (const int order : {1, 4, 30}) {
+        const ArCoefficients a = BurgFit(x, order);
+        const int32_t size = static_cast<int32_t>(x.size());
+        for (const auto& [from, to] : {std::pair{order, order + 1},
+                                       {order, order + 7},
+                                       {order + 3, order + 20},
+                                       {order, size - order},
+                                       {order + 1, size - order - 1}}) {
+            std::vector<double> e(x.size(), -1.0), b(x.size(), -1.0);
+            ForwardErrors(x, a, from, to, e.data());
+            BackwardErrors(x, a, from, to, b.data());
+            for (int32_t n = 0; n < size; ++n) {
+                double forward = x[n], backward = x[n];
+                for (int k = 1; k <= order && n >= from && n < to; ++k) {
+                    forward += a[k] * x[n - k];
+                    backward += a[k] * x[n + k];
+                }
+                const bool inside = n >= from && n < to;
+                EXPECT_EQ(e[n], inside ? forward : -1.0) << order << " " << from << " " << to << " " << n;
+                EXPECT_EQ(b[n], inside ? backward : -1.0) << order << " " << from << " " << to << " " << n;
+            }
+        }
+        std::vector<double> e(x.size()), d(x.size(), -1.0);
+        PredictionError(x, a, e);
+        InterpolationError(e, a, d);
+        for (int32_t n = 0; n < size; ++n) {
+            double sum = 0;
+            for (int k = 0; k <= order && n + order < size; ++k) sum += a[k] * e[n + k];
+            EXPECT_EQ(d[n], sum) << order << " " << n;
+        }
+    }
+}
+
 TEST(ArModel, InterpolationSolvesTheLeastSquaresProblem) {
     const ArCoefficients a = {1.0, -1.2, 0.66, -0.48, 0.4};
     // A model of far higher order than the gaps, as repairs use.
