@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vornel {
 
@@ -19,6 +20,36 @@ void ArWork::Reserve(int32_t samples, int order, int32_t gap) {
 
 namespace {
 
+// Four doubles, which the compiler's vector code holds in one register or two.
+using Quad = double __attribute__((vector_size(32)));
+
+// (By reference, as quads are passed in registers only where AVX is on.)
+[[gnu::always_inline]] inline void Load(Quad& v, const double* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+[[gnu::always_inline]] inline void Store(double* p, const Quad& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Adds the sums of a stage to sums, for the stretch whose forward errors
+// run on from fs and backward errors, one sample behind, from bs (n each):
+// lane l takes the products of samples l, l + 4, ... below the last whole
+// four, lane 0 the rest after them.
+[[gnu::always_inline]] inline void StageSums(const double* fs, const double* bs, size_t n,
+                                             double (&sums)[2][4]) {
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        for (int l = 0; l < 4; ++l) {
+            sums[0][l] += fs[i + l] * bs[i + l];
+            sums[1][l] += fs[i + l] * fs[i + l] + bs[i + l] * bs[i + l];
+        }
+    for (; i < n; ++i) {
+        sums[0][0] += fs[i] * bs[i];
+        sums[1][0] += fs[i] * fs[i] + bs[i] * bs[i];
+    }
+}
+
 // The fit's stages over the errors f and b of the stretches from starts,
 // into a (a[0] = 1 and the rest 0 on entry).
 [[gnu::always_inline]] inline void BurgStages(std::vector<double>& f, std::vector<double>& b,
@@ -27,24 +58,13 @@ namespace {
     // At stage m a stretch from s to e holds its forward errors from s + m
     // on in f and its backward errors, one sample behind them, from s on in
     // b: the update is then sample by sample, and the sums run four at once.
+    // Each stage's update takes the next stage's sums on the way, in the
+    // same lanes and order as StageSums.
+    const auto length = [&](size_t j) { return starts[j + 1] - starts[j]; };
+    double sums[2][4] = {};
+    for (size_t j = 0; j + 1 < starts.size(); ++j)
+        if (length(j) > 1) StageSums(f.data() + starts[j] + 1, b.data() + starts[j], length(j) - 1, sums);
     for (int m = 1; m <= order; ++m) {
-        double sums[2][4] = {};
-        for (size_t j = 0; j + 1 < starts.size(); ++j) {
-            if (starts[j + 1] - starts[j] <= static_cast<size_t>(m)) continue;
-            const size_t n = starts[j + 1] - starts[j] - m;
-            const double* fs = f.data() + starts[j] + m;
-            const double* bs = b.data() + starts[j];
-            size_t i = 0;
-            for (; i + 4 <= n; i += 4)
-                for (int l = 0; l < 4; ++l) {
-                    sums[0][l] += fs[i + l] * bs[i + l];
-                    sums[1][l] += fs[i + l] * fs[i + l] + bs[i + l] * bs[i + l];
-                }
-            for (; i < n; ++i) {
-                sums[0][0] += fs[i] * bs[i];
-                sums[1][0] += fs[i] * fs[i] + bs[i] * bs[i];
-            }
-        }
         const double num = (sums[0][0] + sums[0][1]) + (sums[0][2] + sums[0][3]);
         const double den = (sums[1][0] + sums[1][1]) + (sums[1][2] + sums[1][3]);
         if (!(den > 0)) break; // nothing left to predict
@@ -52,17 +72,36 @@ namespace {
         std::copy(a.begin(), a.end(), previous.begin());
         for (int i = 1; i < m; ++i) a[i] = previous[i] + k * previous[m - i];
         a[m] = k;
+        Quad cross = {}, power = {}; // the next stage's sums, lane by lane
         for (size_t j = 0; j + 1 < starts.size(); ++j) {
-            if (starts[j + 1] - starts[j] <= static_cast<size_t>(m)) continue;
-            const size_t n = starts[j + 1] - starts[j] - m;
+            if (length(j) <= static_cast<size_t>(m)) continue;
+            const size_t n = length(j) - m, pairs = n - 1; // the next stage's
             double* __restrict fs = f.data() + starts[j] + m;
             double* __restrict bs = b.data() + starts[j];
-            for (size_t i = 0; i < n; ++i) {
-                const double fi = fs[i], bi = bs[i];
-                fs[i] = fi + k * bi;
-                bs[i] = bi + k * fi;
+            // Four samples at a time: their updates, and the next stage's
+            // products of the new backward errors with the new forward errors
+            // one sample on (that one's update is made again with the next four).
+            size_t i = 0;
+            for (; i + 4 <= pairs; i += 4) {
+                Quad f0, b0, f1, b1;
+                Load(f0, fs + i), Load(b0, bs + i), Load(f1, fs + i + 1), Load(b1, bs + i + 1);
+                const Quad fn = f0 + k * b0, bn = b0 + k * f0, fo = f1 + k * b1;
+                Store(fs + i, fn);
+                Store(bs + i, bn);
+                cross += fo * bn;
+                power += fo * fo + bn * bn;
+            }
+            for (size_t u = i; u < n; ++u) {
+                const double fi = fs[u], bi = bs[u];
+                fs[u] = fi + k * bi;
+                bs[u] = bi + k * fi;
+            }
+            for (; i < pairs; ++i) {
+                cross[0] += fs[i + 1] * bs[i];
+                power[0] += fs[i + 1] * fs[i + 1] + bs[i] * bs[i];
             }
         }
+        for (int l = 0; l < 4; ++l) sums[0][l] = cross[l], sums[1][l] = power[l];
     }
 }
 
