@@ -105,9 +105,9 @@ using Quad = double __attribute__((vector_size(32)));
     }
 }
 
-// Samples filtered side by side: independent sums, which the compiler's
+// Samples filtered side by side, in quads: independent sums, which the
 // vector code runs together.
-constexpr int Lanes = 8;
+constexpr int Quads = 4;
 
 // out[n] = start(n) + c[1] in[n + Step] + ... + c[p] in[n + Step p] for n =
 // from .. to - 1, summed term by term from the first; start(n) is in[n] when
@@ -117,14 +117,22 @@ template <int Step, bool FromSample>
                                               int32_t to, double* out) {
     constexpr int first = FromSample ? 1 : 0;
     int32_t n = from;
-    for (; n + Lanes <= to; n += Lanes) {
-        double sum[Lanes];
-        for (int l = 0; l < Lanes; ++l) sum[l] = FromSample ? in[n + l] : 0.0;
+    for (; n + 4 * Quads <= to; n += 4 * Quads) {
+        Quad sum[Quads];
+        for (int q = 0; q < Quads; ++q)
+            if (FromSample)
+                Load(sum[q], in + n + 4 * q);
+            else
+                sum[q] = Quad{};
         for (int k = first; k <= p; ++k) {
             const double ck = c[k], *at = in + n + Step * k;
-            for (int l = 0; l < Lanes; ++l) sum[l] += ck * at[l];
+            for (int q = 0; q < Quads; ++q) {
+                Quad v;
+                Load(v, at + 4 * q);
+                sum[q] += ck * v;
+            }
         }
-        for (int l = 0; l < Lanes; ++l) out[n + l] = sum[l];
+        for (int q = 0; q < Quads; ++q) Store(out + n + 4 * q, sum[q]);
     }
     for (; n < to; ++n) {
         double sum = FromSample ? in[n] : 0.0;

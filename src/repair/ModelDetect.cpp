@@ -7,6 +7,7 @@
 
 #include "repair/ArModel.h"
 #include "repair/Rebuild.h"
+#include "repair/Selection.h"
 
 namespace vornel {
 
@@ -69,9 +70,7 @@ constexpr double MedianToDeviation = 1.4826;
 // The median of sizes (reordered), at least the quantisation noise's.
 double MedianSize(std::vector<double>& sizes) {
     if (sizes.empty()) return 0.5;
-    const auto mid = sizes.begin() + static_cast<ptrdiff_t>(sizes.size() / 2);
-    std::nth_element(sizes.begin(), mid, sizes.end());
-    return std::max(*mid, 0.5);
+    return std::max(NthSize(sizes, sizes.size() / 2), 0.5);
 }
 
 // The fall in error a span of length samples must pass, in error variances.
