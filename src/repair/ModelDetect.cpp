@@ -25,6 +25,10 @@ struct ChannelScratch {
     // Per sample and direction (forward, backward): 2 beyond the threshold,
     // 1 beyond the lower threshold that only carries a click on, else 0.
     std::vector<uint8_t> forward, backward;
+    // Per sample, the forward error and the threshold of the block that judges it.
+    std::vector<double> judged, thresholds;
+    std::vector<uint8_t> joint; // flagged only on the evidence of both channels together
+    std::vector<double> rhos;   // per block, the correlation of the two channels' errors
     // The span statistic: the interpolation errors, the samples inside a
     // span beyond its threshold, and for each first sample of such a span
     // the length of its strongest and how far that passed its threshold.
@@ -43,6 +47,7 @@ struct ChannelScratch {
     struct Candidate {
         Glitch Click;
         int32_t Damaged;
+        bool Joint; // found on the evidence of both channels together
     };
     std::vector<Candidate> candidates;
 
@@ -50,7 +55,9 @@ struct ChannelScratch {
     void Reserve(int32_t n) {
         for (auto* v : {&x, &e, &back, &magnitudes, &rebuilt, &d, &spanRatio, &ahead, &behind}) v->reserve(n);
         energy.reserve(ModelBlock + 1);
-        for (auto* v : {&forward, &backward, &spanned, &spanLength}) v->reserve(n);
+        for (auto* v : {&forward, &backward, &spanned, &spanLength, &joint}) v->reserve(n);
+        judged.reserve(n);
+        thresholds.reserve(n);
         for (int k = 0; k < SpanLengths; ++k) spans[k].Fit({1.0}, 1 << k);
         for (auto* v : {&a, &before, &after}) v->reserve(ModelOrder + 1);
         ar.Reserve(ModelBlock, ModelOrder, ModelBlock);
@@ -58,6 +65,7 @@ struct ChannelScratch {
         models.reserve(blocks * (ModelOrder + 1));
         ends.reserve(blocks);
         spreads.reserve(blocks);
+        rhos.reserve(blocks);
         candidates.reserve(n / 2);
         errors.reserve(ModelSides);
     }
@@ -71,6 +79,17 @@ constexpr double MedianToDeviation = 1.4826;
 double MedianSize(std::vector<double>& sizes) {
     if (sizes.empty()) return 0.5;
     return std::max(NthSize(sizes, sizes.size() / 2), 0.5);
+}
+
+// How far the errors z0 and z1 of the two channels at one moment, each in
+// thresholds of its own channel, depart from what the music the channels
+// share explains, when the two channels' errors correlate by rho: the pair
+// along the minor axis of their spread, in thresholds of the spread there,
+// squared. Music common to both channels moves their errors together; damage
+// on one channel, or of different heights or shapes on the two, departs from
+// that and stands out of a far smaller spread where the channels correlate.
+double Departure(double z0, double z1, double rho) {
+    return rho >= 0 ? (z0 - z1) * (z0 - z1) / (2 * (1 - rho)) : (z0 + z1) * (z0 + z1) / (2 * (1 + rho));
 }
 
 // The fall in error a span of length samples must pass, in error variances.
@@ -137,6 +156,9 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
     s.spanRatio.assign(n, 0.0);
     s.spanned.assign(n, 0);
     s.spanLength.assign(n, 0);
+    s.joint.assign(n, 0);
+    s.judged.assign(n, 0.0);
+    s.thresholds.assign(n, INFINITY);
     s.models.clear();
     s.spreads.clear();
     s.ends.clear();
@@ -164,6 +186,8 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
             const int32_t to = be == n ? n - order : be - margin;
             BackwardErrors(s.x, a, from, to, s.back.data());
             for (int32_t i = from; i < to; ++i) {
+                s.judged[i] = s.e[i];
+                s.thresholds[i] = threshold;
                 s.forward[i] = Flag(s.e[i], threshold, lower);
                 s.backward[i] = Flag(s.back[i], threshold, lower);
             }
@@ -393,14 +417,82 @@ double LocalLevel(const std::vector<double>& errors, int32_t first, int32_t last
 // error level after it more than ModelOnsetRise times the level before it is
 // music that starts there (a drum hit whose first sample stands out like a
 // tick), not a click, unless the click is sure (music that swells under a
-// click it cannot explain).
-bool StandsOut(const DeclickParams& p, ChannelScratch& s, int32_t f, int32_t l, bool sure) {
+// click it cannot explain). A click the two channels found together (pair
+// the other channel, rho their errors' correlation) passes with
+// ModelJointShare of that threshold where the pair of errors, each in its
+// channel's threshold reckoned so, departs from the music they share beyond
+// one.
+bool StandsOut(const DeclickParams& p, ChannelScratch& s, const ChannelScratch* pair, double rho, int32_t f,
+               int32_t l, bool sure) {
+    const double factor = p.RelAmplitude / 100.0 * MedianToDeviation;
+    // The threshold of channel c around the click, and whether its level rises after it.
+    const auto local = [&](const ChannelScratch& c, bool& onset) {
+        const double before = LocalLevel(c.e, f - ModelLocalSpan, f - 1, s.magnitudes);
+        const double after = LocalLevel(c.back, l + 1, l + ModelLocalSpan, s.magnitudes);
+        onset = after > ModelOnsetRise * before;
+        return factor * std::max(before, after);
+    };
+    bool onset = false;
+    const double threshold = local(s, onset);
+    if (onset && !sure) return false;
     double peak = 0;
     for (int32_t i = f; i <= l; ++i) peak = std::max({peak, std::abs(s.e[i]), std::abs(s.back[i])});
-    const double before = LocalLevel(s.e, f - ModelLocalSpan, f - 1, s.magnitudes);
-    const double after = LocalLevel(s.back, l + 1, l + ModelLocalSpan, s.magnitudes);
-    return (sure || after <= ModelOnsetRise * before) &&
-           peak > p.RelAmplitude / 100.0 * MedianToDeviation * std::max(before, after);
+    if (peak > threshold) return true;
+    if (!pair || peak <= ModelJointShare * threshold) return false;
+    bool ignored = false;
+    const double other = local(*pair, ignored);
+    for (int32_t i = f; i <= l; ++i)
+        if (Departure(s.judged[i] / threshold, pair->judged[i] / other, rho) > 1 ||
+            Departure(s.back[i] / threshold, pair->back[i] / other, rho) > 1)
+            return true;
+    return false;
+}
+
+// Flags in full the samples of each channel whose pair of errors (forward,
+// or backward) departs from the music the channels share beyond the
+// threshold (see Departure) where the channel's own error passes
+// ModelJointShare of its threshold: damage too small for either channel's
+// model alone, but not what the other channel's music explains. Only
+// samples farther than ClickWidth from every sample either channel flagged
+// on its own are raised: there a click is found already, and the other
+// channel's share of it is judged as its partner. Each block's correlation is that of the two channels'
+// forward errors under the thresholds (of the music, not of the damage), at most ModelMostRho.
+void JoinChannels(const DeclickParams& p, ChannelScratch (&s)[2], std::vector<int32_t>& strong) {
+    for (ChannelScratch& c : s) c.rhos.clear();
+    if (s[0].ends != s[1].ends) return;
+    // strong[i]: the samples before i that either channel flagged on its own.
+    const int32_t n = static_cast<int32_t>(s[0].x.size());
+    strong.assign(n + 1, 0);
+    for (int32_t i = 0; i < n; ++i)
+        strong[i + 1] = strong[i] + (s[0].forward[i] == 2 || s[0].backward[i] == 2 || s[1].forward[i] == 2 ||
+                                     s[1].backward[i] == 2);
+    const auto apart = [&](int32_t i) {
+        return strong[std::min(n, i + p.ClickWidth + 1)] == strong[std::max(0, i - p.ClickWidth)];
+    };
+    const auto z = [](const ChannelScratch& c, int32_t i, bool forwards) {
+        return (forwards ? c.judged[i] : c.back[i]) / c.thresholds[i];
+    };
+    for (size_t k = 0; k < s[0].ends.size(); ++k) {
+        const int32_t from = k == 0 ? 0 : s[0].ends[k - 1], to = s[0].ends[k];
+        double c01 = 0, c00 = 0, c11 = 0;
+        for (int32_t i = from; i < to; ++i)
+            if (const double z0 = z(s[0], i, true), z1 = z(s[1], i, true);
+                std::abs(z0) < 1 && std::abs(z1) < 1)
+                c01 += z0 * z1, c00 += z0 * z0, c11 += z1 * z1;
+        const double rho =
+            c00 > 0 && c11 > 0 ? std::clamp(c01 / std::sqrt(c00 * c11), -ModelMostRho, ModelMostRho) : 0.0;
+        for (ChannelScratch& c : s) c.rhos.push_back(rho);
+        for (int32_t i = from; i < to; ++i)
+            for (const bool forwards : {true, false}) {
+                const double z0 = z(s[0], i, forwards), z1 = z(s[1], i, forwards);
+                if (Departure(z0, z1, rho) <= 1 || !apart(i)) continue;
+                for (int ch = 0; ch < 2; ++ch) {
+                    uint8_t& flag = forwards ? s[ch].forward[i] : s[ch].backward[i];
+                    if (flag < 2 && std::abs(ch == 0 ? z0 : z1) > ModelJointShare)
+                        flag = 2, s[ch].joint[i] = 1;
+                }
+            }
+    }
 }
 
 // Whether a sample of f .. l is at full scale.
@@ -499,8 +591,8 @@ void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_
 // part), carried on over the samples beside it where both pass the lower
 // threshold (gaps of up to ModelCarryGap samples between them), then grown
 // on each side.
-void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_t n, int ch,
-                   std::vector<Glitch>& out) {
+void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScratch* other, int32_t first,
+                   int32_t n, int ch, std::vector<Glitch>& out) {
     const int32_t grow = std::max(1, p.RepairWidth / 2);
     const auto strong = [&](int32_t i) { return s.forward[i] == 2 || s.backward[i] == 2; };
     const auto both = [&](int32_t i) { return s.forward[i] && s.backward[i]; };
@@ -537,6 +629,8 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
         int32_t peak = from;
         for (int32_t j = from; j <= to; ++j)
             if (std::abs(s.e[j]) > std::abs(s.e[peak])) peak = j;
+        bool joint = false;
+        for (int32_t j = from; j <= to && !joint; ++j) joint = s.joint[j] != 0;
         Glitch g;
         g.Channel = static_cast<uint8_t>(ch);
         g.Upward = s.e[peak] > 0 ? 1 : 0;
@@ -547,8 +641,9 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
         if (!s.candidates.empty() && g.First - s.candidates.back().Click.Last <= p.ClickWidth) {
             s.candidates.back().Click.Last = g.Last;
             s.candidates.back().Damaged += to - from + 1;
+            s.candidates.back().Joint = s.candidates.back().Joint || joint;
         } else {
-            s.candidates.push_back({g, to - from + 1});
+            s.candidates.push_back({g, to - from + 1, joint});
         }
         i = done = std::max(end, to);
     }
@@ -569,7 +664,9 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int
             // Damage far stronger than what is left is damage even where the music changes.
             const Strength strength = Rebuilding(s, s.a, f, l, c.Damaged);
             const bool sure = strength.PerDamaged >= ModelSure;
-            if (!StandsOut(p, s, f, l, sure) || strength.PerDamaged < ModelConfirm ||
+            const ChannelScratch* pair = c.Joint && block < s.rhos.size() ? other : nullptr;
+            if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l, sure) ||
+                strength.PerDamaged < ModelConfirm ||
                 (!sure && (strength.PerRebuilt < ModelDense || !Unchanged(s, ModelOrder, f, l))) ||
                 LastingStep(s, ModelOrder, f, l) ||
                 Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
@@ -635,6 +732,7 @@ void AddPartners(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch
 struct ModelScratch::Arrays {
     ChannelScratch channel[2];
     std::vector<Glitch> found[2], partners[2], clicks;
+    std::vector<int32_t> strong;
 };
 
 ModelScratch::ModelScratch(int32_t samples) : arrays_(std::make_unique<Arrays>()) {
@@ -662,11 +760,15 @@ void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t firs
     if (n < 2) return;
     ModelScratch::Arrays& arrays = (given ? *given : ThreadScratch()).Get();
     auto& found = arrays.found;
+    const bool use[2] = {p.ProcessLeft, p.ProcessRight};
+    for (int ch = 0; ch < 2; ++ch)
+        if (use[ch]) FlagChannel(p, buffer, n, ch, arrays.channel[ch]);
+    if (use[0] && use[1]) JoinChannels(p, arrays.channel, arrays.strong);
     for (int ch = 0; ch < 2; ++ch) {
         found[ch].clear();
-        if (!(ch == 0 ? p.ProcessLeft : p.ProcessRight)) continue;
-        FlagChannel(p, buffer, n, ch, arrays.channel[ch]);
-        ChannelClicks(p, arrays.channel[ch], first, n, ch, found[ch]);
+        if (use[ch])
+            ChannelClicks(p, arrays.channel[ch], use[1 - ch] ? &arrays.channel[1 - ch] : nullptr, first, n,
+                          ch, found[ch]);
     }
     if (p.ProcessLeft && p.ProcessRight) AddPartners(arrays.channel, first, found, arrays.partners);
     // A click on one channel close to one on the other is one click on both.

@@ -15,6 +15,8 @@ constexpr int ModelOrder = 30;           // the order of the detector's models
 constexpr int32_t ModelBlock = 1024;     // samples per model
 constexpr int32_t ModelOverlap = 256;    // samples shared by neighbouring blocks
 constexpr int32_t ModelBothChannels = 4; // clicks this close on the two channels are one click on both
+constexpr double ModelJointShare = 0.5;  // the least share of its threshold a channel passes in a pair
+constexpr double ModelMostRho = 0.95;    // the strongest correlation of the two channels' errors relied on
 constexpr double ModelCarryOn = 0.2;     // the share of the threshold that carries a found click on
 constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried on over
 constexpr double ModelConfirm = 25;      // how far rebuilding a click must outdo the error it leaves
@@ -65,7 +67,13 @@ private:
 // is the middle of the extent, Upward the sign of its largest error. A sample
 // is flagged when its prediction error exceeds RelAmplitude / 100 times the
 // robust spread of its block's errors (1.4826 times their median absolute
-// value). A click is kept only where the block's model explains it as damage
+// value), or, when both channels are searched, when the pair of the two
+// channels' errors departs from the music they share beyond the threshold
+// and its own error passes ModelJointShare of it, farther than ClickWidth
+// from the samples either channel flags alone: the part of the pair that
+// does not move the two channels together as shared music does, measured in
+// its own spread (far smaller where the channels' music correlates). A click
+// is kept only where the block's model explains it as damage
 // over the music: rebuilding its extent by AR interpolation must take away at
 // least ModelConfirm times as much squared prediction error per flagged
 // sample as it leaves per error after, and, unless it takes away ModelSure
@@ -80,7 +88,9 @@ private:
 // Its largest error must also pass RelAmplitude / 100 times the spread of
 // the forward errors over ModelLocalSpan samples just before it and of the
 // backward errors over as many just after it, and, unless it takes away
-// ModelSure times as much, the spread after it must be at most
+// ModelSure times as much (a click flagged by the pair: ModelJointShare of
+// it, where the pair departs beyond both channels' thresholds reckoned
+// so), the spread after it must be at most
 // ModelOnsetRise times the spread before it (music that starts there raises
 // it: an onset, not a click).
 // A click kept on one channel alone is also reported on the other, over the

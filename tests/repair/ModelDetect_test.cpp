@@ -396,6 +396,112 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
     }
 }
 
+// Stereo music: two tones and a noise shared by the channels, the right
+// channel carrying them at `gain` (negative: out of phase), each channel with
+// its own hiss of the given size besides, and clicks added to each channel.
+struct StereoClick {
+    int At, Channel;
+    std::vector<double> Added;
+};
+std::vector<int16_t> StereoMusic(int n, double gain, double hiss, const std::vector<StereoClick>& clicks) {
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::vector<double> x[2] = {std::vector<double>(n), std::vector<double>(n)};
+    for (int i = 0; i < n; ++i) {
+        const double shared = Tones(i, 1) + 20 * noise(random);
+        x[0][i] = shared + hiss * noise(random);
+        x[1][i] = gain * shared + hiss * noise(random);
+    }
+    for (const StereoClick& c : clicks)
+        for (size_t k = 0; k < c.Added.size(); ++k) x[c.Channel][c.At + k] += c.Added[k];
+    std::vector<int16_t> b(2 * n);
+    for (int i = 0; i < 2 * n; ++i)
+        b[i] = static_cast<int16_t>(std::clamp(std::lround(x[i % 2][i / 2]), -32768L, 32767L));
+    return b;
+}
+
+// Clicks far too small for either channel's model alone are found where the
+// two channels' music is much the same and the damage is not (on one channel,
+// or of other heights on the two); music shared in any proportion, or on one
+// channel alone, gives nothing, and what one channel finds alone is found as
+// before.
+TEST(ModelDetect, TheTwoChannelsTogetherFindDamageTheMusicOfTheOtherDoesNotExplain) {
+    const std::vector<double> spike = {200, 185, 170, 155};
+    const auto scaled = [&](double by) {
+        std::vector<double> v = spike;
+        for (double& x : v) x *= by;
+        return v;
+    };
+    struct Case {
+        const char* Name;
+        double Gain, Hiss;
+        std::vector<StereoClick> Clicks;
+        std::vector<int> Found; // the channels each click is found on, as a bit set
+        std::vector<int> Alone; // those of each when each channel is searched alone
+    };
+    const std::vector<Case> cases = {
+        {"much the same music, clean", 0.9, 3, {}, {}, {}},
+        {"panned music, clean", 0.3, 0, {}, {}, {}},
+        {"out of phase music, clean", -0.8, 3, {}, {}, {}},
+        {"music on one channel, clean", 0, 0, {}, {}, {}},
+        {"small clicks on one channel of much the same music",
+         0.9,
+         3,
+         {{6000, 0, spike}, {20000, 1, scaled(0.9)}, {34000, 0, scaled(-1)}},
+         {1, 2, 1},
+         {0, 0, 0}},
+        {"small clicks on both channels, of other heights",
+         0.9,
+         3,
+         {{8000, 0, spike}, {8000, 1, scaled(-0.8)}, {30000, 0, scaled(-1.2)}, {30000, 1, scaled(0.9)}},
+         {3, 3},
+         {0, 0}},
+        {"large clicks where the music is on one channel",
+         0,
+         0,
+         {{6000, 0, scaled(4)}, {20000, 0, scaled(-5)}},
+         {1, 1},
+         {1, 1}},
+    };
+    DeclickParams p;
+    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    const int n = 44100;
+    for (const Case& c : cases) {
+        const std::vector<int16_t> b = StereoMusic(n, c.Gain, c.Hiss, c.Clicks);
+        // The channels found at each click's place, searching both or one at a time.
+        const auto channelsAt = [&](const std::vector<Glitch>& found) {
+            std::vector<int> at;
+            for (const StereoClick& click : c.Clicks) {
+                if (!at.empty() && &click != &c.Clicks.front() && (&click - 1)->At + 2 >= click.At) continue;
+                int bits = 0;
+                for (const Glitch& g : found)
+                    if (g.First <= click.At && g.Last >= click.At) bits |= 1 << g.Channel;
+                at.push_back(bits);
+            }
+            return at;
+        };
+        std::vector<Glitch> found, alone;
+        FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
+        for (const bool left : {true, false}) {
+            DeclickParams one = p;
+            (left ? one.ProcessRight : one.ProcessLeft) = false;
+            FindModelClicks(one, b.data(), 0, n - 1, 0, n - 1, alone);
+        }
+        EXPECT_EQ(channelsAt(found), c.Found) << c.Name;
+        EXPECT_EQ(channelsAt(alone), c.Alone) << c.Name;
+        // Nothing away from the clicks.
+        EXPECT_EQ(std::count_if(found.begin(), found.end(),
+                                [&](const Glitch& g) {
+                                    return std::none_of(c.Clicks.begin(), c.Clicks.end(),
+                                                        [&](const StereoClick& k) {
+                                                            return g.First <= k.At && g.Last >= k.At;
+                                                        });
+                                }),
+                  0)
+            << c.Name;
+    }
+}
+
 // The worst error of a channel against the undamaged music around each click.
 double WorstError(const std::function<int(int)>& read, const std::vector<int>& music) {
     double worst = 0;
