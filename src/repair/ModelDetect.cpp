@@ -740,6 +740,7 @@ ModelScratch::ModelScratch(int32_t samples) : arrays_(std::make_unique<Arrays>()
     for (auto* v : {&arrays_->found[0], &arrays_->found[1], &arrays_->partners[0], &arrays_->partners[1],
                     &arrays_->clicks})
         v->reserve(samples);
+    arrays_->strong.reserve(samples + 1);
 }
 
 ModelScratch::~ModelScratch() = default;
