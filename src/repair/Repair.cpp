@@ -1,8 +1,10 @@
 #include "repair/Repair.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Globals.h"
@@ -48,28 +50,125 @@ bool AddBezier(WaveFile& wave, int32_t s, int32_t e, int ch, const Ends& v) {
     return wave.Overlays.Add(overlay, ch);
 }
 
+// An AR repair of from .. to on the channels of channels (bit 0 left, bit 1
+// right): the samples around it as read through all overlays, then rebuilt.
+struct ArRepair {
+    int32_t From = 0, To = 0, First = 0, Last = 0;
+    int Channels = 0;
+    std::vector<int16_t> Samples;
+    bool Rebuilt[2] = {false, false};
+
+    // The samples first .. last it reads, from where the gap lies.
+    void Place(const WaveFile& wave, int32_t from, int32_t to, int channels) {
+        From = from, To = to, Channels = channels;
+        const int32_t context = ArContext(to - from + 1);
+        First = std::max(0, from - context), Last = std::min(wave.LastSample, to + context);
+    }
+    void Read(const WaveFile& wave, Stream& file) {
+        Samples.resize(2 * static_cast<size_t>(Last - First + 1));
+        wave.ReadRange(file, true, First, Last, Samples.data());
+    }
+    void Rebuild() {
+        for (int ch = 0; ch < 2; ++ch)
+            Rebuilt[ch] = (Channels & (1 << ch)) &&
+                          RebuildInBuffer(Samples.data(), First, Last, ch, From, To, RepairCurve::AR);
+    }
+    // The overlays of the channels rebuilt; returns those accepted.
+    int32_t Add(WaveFile& wave) const {
+        int32_t n = 0;
+        for (int ch = 0; ch < 2; ++ch) {
+            if (!Rebuilt[ch]) continue;
+            auto overlay = std::make_unique<Interpolation>();
+            overlay->Allocate(From, To, ch);
+            for (int32_t k = From; k <= To; ++k)
+                overlay->SetValue(k, Samples[2 * static_cast<size_t>(k - First) + ch]);
+            overlay->Trim();
+            n += wave.Overlays.Add(overlay, ch);
+        }
+        return n;
+    }
+};
+
 // Adds a KindSamples overlay over from .. to on each channel of channels
-// (bit 0 left, bit 1 right) holding the AR interpolation of those samples
-// from the samples around them (read through all overlays). Returns the
-// overlays accepted.
+// holding the AR interpolation of those samples from the samples around them
+// (read through all overlays). Returns the overlays accepted.
 int32_t AddAr(WaveFile& wave, Stream& file, int32_t from, int32_t to, int channels) {
     if (from > to) return 0;
-    const int32_t context = ArContext(to - from + 1);
-    const int32_t first = std::max(0, from - context), last = std::min(wave.LastSample, to + context);
-    std::vector<int16_t> samples(2 * static_cast<size_t>(last - first + 1));
-    wave.ReadRange(file, true, first, last, samples.data());
-    int32_t n = 0;
-    for (int ch = 0; ch < 2; ++ch) {
-        if (!(channels & (1 << ch))) continue;
-        if (!RebuildInBuffer(samples.data(), first, last, ch, from, to, RepairCurve::AR)) continue;
-        auto overlay = std::make_unique<Interpolation>();
-        overlay->Allocate(from, to, ch);
-        for (int32_t k = from; k <= to; ++k)
-            overlay->SetValue(k, samples[2 * static_cast<size_t>(k - first) + ch]);
-        overlay->Trim();
-        n += wave.Overlays.Add(overlay, ch);
+    ArRepair r;
+    r.Place(wave, from, to, channels);
+    r.Read(wave, file);
+    r.Rebuild();
+    return r.Add(wave);
+}
+
+// The samples either side of the damaged ones of click g: the extent the
+// model detector found, else the repair width around the position.
+void RepairEnds(const DeclickParams& p, const Glitch& g, int64_t& before, int64_t& after) {
+    const int64_t h = p.RepairWidth / 2;
+    before = g.HasExtent() ? int64_t{g.First} - 1 : g.Position - h;
+    after = g.HasExtent() ? int64_t{g.Last} + 1 : g.Position + h;
+}
+
+// Where RemoveClick rebuilds click g by the AR model: false when it rebuilds nothing.
+bool PlaceArRepair(const WaveFile& wave, const DeclickParams& p, const Glitch& g, ArRepair& r) {
+    if (g.Channel > 1) return false;
+    int64_t before, after;
+    RepairEnds(p, g, before, after);
+    const int32_t s = static_cast<int32_t>(std::max<int64_t>(before, 0));
+    const int32_t e = static_cast<int32_t>(std::min<int64_t>(after, wave.LastSample));
+    if (e <= s) return false;
+    const int32_t from = static_cast<int32_t>(std::max<int64_t>(before + 1, 0));
+    const int32_t to = static_cast<int32_t>(std::min<int64_t>(after - 1, wave.LastSample));
+    if (from > to) return false;
+    r.Place(wave, from, to, 1 << g.Channel);
+    return true;
+}
+
+// Clicks repaired at once by the AR model, on the cores side by side.
+constexpr size_t ArRepairsAtOnce = 256;
+
+// RemoveClick of every click by the AR model, the same repairs in the same
+// order: a run of clicks none of which reads samples that an earlier one of
+// the run rebuilds (on its channel) is read in order, rebuilt side by side
+// and laid down in order. Returns the clicks repaired.
+int32_t RemoveAllByAr(WaveFile& wave, const DeclickParams& p, const GlitchList& clicks, Stream& file,
+                      Progress& progress) {
+    const int32_t total = clicks.Count();
+    const size_t cores = std::max(std::thread::hardware_concurrency(), 1u);
+    std::vector<ArRepair> run(ArRepairsAtOnce);
+    std::vector<int32_t> index(ArRepairsAtOnce);
+    int32_t removed = 0;
+    for (int32_t i = 0; i < total && Prog.CancelFlag;) {
+        const int32_t start = i;
+        size_t n = 0;
+        for (; i < total && n < run.size(); ++i) {
+            ArRepair& r = run[n];
+            if (!PlaceArRepair(wave, p, clicks.Items[i], r)) continue;
+            const auto reads = [&](const ArRepair& earlier) {
+                return (earlier.Channels & r.Channels) && earlier.From <= r.Last && earlier.To >= r.First;
+            };
+            if (std::any_of(run.begin(), run.begin() + static_cast<ptrdiff_t>(n), reads)) break;
+            index[n++] = i;
+        }
+        for (size_t k = 0; k < n; ++k) run[k].Read(wave, file);
+        {
+            std::atomic<size_t> taken{0};
+            const auto work = [&] {
+                for (size_t k; (k = taken++) < n;) run[k].Rebuild();
+            };
+            std::vector<std::jthread> workers;
+            for (size_t w = 1; w < std::min(cores, n); ++w) workers.emplace_back(work);
+            work();
+        }
+        // Laid down click by click, the gauge stepped and Cancel heeded as for each alone.
+        size_t k = 0;
+        for (int32_t j = start; j < i; ++j) {
+            if (!Prog.CancelFlag) return removed;
+            progress.Step(Progress::Percent(j, total));
+            if (k < n && index[k] == j) removed += run[k++].Add(wave) > 0 ? 1 : 0;
+        }
     }
-    return n;
+    return removed;
 }
 
 } // namespace
@@ -120,11 +219,8 @@ int16_t RemoveClick(WaveFile& wave, const DeclickParams& p, const GlitchList* cl
     if (index < 0 || !clicks || index >= clicks->Count()) return 0;
     const Glitch& g = clicks->Items[index];
     if (g.Channel > 1) return 0; // a record of a foreign click file names no channel of ours
-    // The samples either side of the damaged ones: the extent the model
-    // detector found, else the repair width around the position.
-    const int64_t h = p.RepairWidth / 2;
-    const int64_t before = g.HasExtent() ? int64_t{g.First} - 1 : g.Position - h;
-    const int64_t after = g.HasExtent() ? int64_t{g.Last} + 1 : g.Position + h;
+    int64_t before, after;
+    RepairEnds(p, g, before, after);
     const int32_t s = static_cast<int32_t>(std::max<int64_t>(before, 0));
     const int32_t e = static_cast<int32_t>(std::min<int64_t>(after, wave.LastSample));
     if (e <= s) return 0;
@@ -161,10 +257,13 @@ int32_t RemoveAllClicks(WaveFile& wave, const DeclickParams& p, const GlitchList
         Progress progress(" Removing:");
         label(true);
         const int64_t total = clicks.Count();
-        for (int32_t i = 0; i < total && Prog.CancelFlag; ++i) {
-            progress.Step(Progress::Percent(i, total));
-            removed += RemoveClick(wave, p, &clicks, i, file.get());
-        }
+        if (p.UseAR)
+            removed = RemoveAllByAr(wave, p, clicks, *file, progress);
+        else
+            for (int32_t i = 0; i < total && Prog.CancelFlag; ++i) {
+                progress.Step(Progress::Percent(i, total));
+                removed += RemoveClick(wave, p, &clicks, i, file.get());
+            }
         label(false);
     }
     file.reset();

@@ -259,6 +259,46 @@ TEST_F(RepairTest, TheArCurveRestoresTheMusicUnderAClick) {
     EXPECT_EQ(wave.UndoList.size(), 1u);
 }
 
+// Remove All Clicks rebuilds runs of AR repairs side by side: the samples are
+// those of the clicks removed one by one, whether a click reads the repair of
+// the one before (close on its channel) or not, on one channel or both, over
+// more clicks than one run holds; Cancel stops it at the same click.
+TEST_F(RepairTest, RemoveAllClicksByArRepairsAsClickByClick) {
+    const auto tone = [](int i) {
+        return static_cast<int>(std::lround(6000 * std::sin(i * 0.0311) + 2500 * std::sin(i * 0.173)));
+    };
+    const auto damaged = [&](int i) { return i % 450 == 1000 % 450 ? 15000 : tone(i); };
+    constexpr int32_t n = 120000;
+    Open(n, damaged, damaged);
+    GlitchList clicks;
+    for (int k = 0; k < 260; ++k) {
+        const int32_t at = 1000 + 450 * k;
+        const auto add = [&](int32_t position, uint8_t ch) {
+            Glitch g{position, 1, ch};
+            g.First = position - 3 - k % 4;
+            g.Last = position + 3;
+            clicks.Add(g);
+        };
+        add(at, static_cast<uint8_t>(k % 2));
+        if (k % 5 == 0) add(at, static_cast<uint8_t>(1 - k % 2));   // on both channels
+        if (k % 7 == 0) add(at + 120, static_cast<uint8_t>(k % 2)); // reads the repair before it
+    }
+    params.UseAR = true;
+    const auto samples = [&] {
+        std::vector<int16_t> all(2 * n);
+        wave.ReadRange(*wave.OpenStream(), true, 0, n - 1, all.data());
+        return all;
+    };
+    EXPECT_EQ(RemoveAllClicks(wave, params, clicks), clicks.Count());
+    const std::vector<int16_t> together = samples();
+    wave.Undo();
+    for (int32_t i = 0; i < clicks.Count(); ++i) EXPECT_EQ(RemoveClick(wave, params, &clicks, i, nullptr), 1);
+    EXPECT_TRUE(samples() == together);
+    while (wave.Overlays.Count() > 0) wave.Overlays.RemoveNewest();
+    ui.CancelAfterSteps = 300;
+    EXPECT_EQ(RemoveAllClicks(wave, params, clicks), 300);
+}
+
 // A scratch burst of a hundred samples in music of many partials: its model
 // needs an order of twice the burst, far above what a short click needs, to
 // rebuild what lay under it from the music on both sides.
