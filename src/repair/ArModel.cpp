@@ -9,7 +9,6 @@ namespace vornel {
 void ArWork::Reserve(int32_t samples, int order, int32_t gap) {
     F.reserve(samples);
     B.reserve(samples);
-    Previous.reserve(order + 1);
     Model.reserve(order + 1);
     Starts.reserve(4); // two stretches, the gap's sides, and their end
     Known.reserve(static_cast<size_t>(gap) + order);
@@ -53,8 +52,8 @@ using Quad = double __attribute__((vector_size(32)));
 // The fit's stages over the errors f and b of the stretches from starts,
 // into a (a[0] = 1 and the rest 0 on entry).
 [[gnu::always_inline]] inline void BurgStages(std::vector<double>& f, std::vector<double>& b,
-                                              const std::vector<size_t>& starts, int order, ArCoefficients& a,
-                                              std::vector<double>& previous) {
+                                              const std::vector<size_t>& starts, int order,
+                                              ArCoefficients& a) {
     // At stage m a stretch from s to e holds its forward errors from s + m
     // on in f and its backward errors, one sample behind them, from s on in
     // b: the update is then sample by sample, and the sums run four at once.
@@ -69,8 +68,12 @@ using Quad = double __attribute__((vector_size(32)));
         const double den = (sums[1][0] + sums[1][1]) + (sums[1][2] + sums[1][3]);
         if (!(den > 0)) break; // nothing left to predict
         const double k = -2.0 * num / den;
-        std::copy(a.begin(), a.end(), previous.begin());
-        for (int i = 1; i < m; ++i) a[i] = previous[i] + k * previous[m - i];
+        // a[i] + k a[m - i] for i = 1 .. m - 1, in place pair by pair.
+        for (int i = 1, j = m - 1; i <= j; ++i, --j) {
+            const double ai = a[i], aj = a[j];
+            a[i] = ai + k * aj;
+            a[j] = aj + k * ai;
+        }
         a[m] = k;
         Quad cross = {}, power = {}; // the next stage's sums, lane by lane
         for (size_t j = 0; j + 1 < starts.size(); ++j) {
@@ -146,9 +149,8 @@ template <int Step, bool FromSample>
 // same order, four doubles to an instruction (no fused multiply-add).
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] void BurgStagesWide(std::vector<double>& f, std::vector<double>& b,
-                                            const std::vector<size_t>& starts, int order, ArCoefficients& a,
-                                            std::vector<double>& previous) {
-    BurgStages(f, b, starts, order, a, previous);
+                                            const std::vector<size_t>& starts, int order, ArCoefficients& a) {
+    BurgStages(f, b, starts, order, a);
 }
 
 template <int Step, bool FromSample>
@@ -164,11 +166,11 @@ bool Wide() {
 #endif
 
 void BurgStagesOf(std::vector<double>& f, std::vector<double>& b, const std::vector<size_t>& starts,
-                  int order, ArCoefficients& a, std::vector<double>& previous) {
+                  int order, ArCoefficients& a) {
 #if defined(__x86_64__) || defined(__i386__)
-    if (Wide()) return BurgStagesWide(f, b, starts, order, a, previous);
+    if (Wide()) return BurgStagesWide(f, b, starts, order, a);
 #endif
-    BurgStages(f, b, starts, order, a, previous);
+    BurgStages(f, b, starts, order, a);
 }
 
 template <int Step, bool FromSample>
@@ -185,7 +187,7 @@ void BurgFit(std::span<const std::span<const double>> stretches, int order, ArCo
     a.assign(order + 1, 0.0);
     a[0] = 1.0;
     // Forward and backward errors of every stretch, one after another.
-    std::vector<double>&f = work.F, &b = work.B, &previous = work.Previous;
+    std::vector<double>&f = work.F, &b = work.B;
     std::vector<size_t>& starts = work.Starts;
     f.clear();
     starts.clear();
@@ -195,8 +197,7 @@ void BurgFit(std::span<const std::span<const double>> stretches, int order, ArCo
     }
     starts.push_back(f.size());
     b.assign(f.begin(), f.end());
-    previous.assign(order + 1, 0.0);
-    BurgStagesOf(f, b, starts, order, a, previous);
+    BurgStagesOf(f, b, starts, order, a);
 }
 
 void BurgFit(std::span<const double> x, int order, ArCoefficients& a, ArWork& work) {

@@ -16,7 +16,7 @@ using ArCoefficients = std::vector<double>;
 // that fits model after model, it makes them allocate nothing once it has
 // room for the longest stretches, order and gap (Reserve).
 struct ArWork {
-    std::vector<double> F, B, Previous;   // the fit's errors and last stage
+    std::vector<double> F, B;             // the fit's errors
     std::vector<size_t> Starts;           // of each stretch in F and B
     std::vector<double> Known, Band, Rhs; // the interpolation's system
     std::vector<double> Lags;             // the model's autocorrelation

@@ -19,14 +19,27 @@ double NthSize(std::span<double> sizes, size_t k) {
         for (size_t i = 1; i < count; ++i) differ |= bits(i) ^ base;
         if (differ == 0) return v[0];
         const int shift = std::max(0, static_cast<int>(std::bit_width(differ)) - 8);
-        std::array<uint32_t, 256> histogram{};
-        for (size_t i = 0; i < count; ++i) ++histogram[(bits(i) >> shift) & 0xFF];
+        // Four counts a digit, taken in turn, so that runs of one digit do
+        // not wait on each other's counts.
+        std::array<std::array<uint32_t, 256>, 4> histogram{};
+        size_t i = 0;
+        for (; i + 4 <= count; i += 4)
+            for (size_t l = 0; l < 4; ++l) ++histogram[l][(bits(i + l) >> shift) & 0xFF];
+        for (; i < count; ++i) ++histogram[0][(bits(i) >> shift) & 0xFF];
         unsigned digit = 0;
-        while (k >= histogram[digit]) k -= histogram[digit++];
+        for (;; ++digit) {
+            const uint32_t n =
+                histogram[0][digit] + histogram[1][digit] + histogram[2][digit] + histogram[3][digit];
+            if (k < n) break;
+            k -= n;
+        }
         // Only the candidates with that digit stay, k counted among them.
         size_t kept = 0;
-        for (size_t i = 0; i < count; ++i)
-            if (((bits(i) >> shift) & 0xFF) == digit) v[kept++] = v[i];
+        for (size_t j = 0; j < count; ++j) {
+            const double x = v[j];
+            v[kept] = x;
+            kept += ((std::bit_cast<uint64_t>(x) >> shift) & 0xFF) == digit;
+        }
         count = kept;
     }
 }
