@@ -18,7 +18,11 @@ namespace {
 
 constexpr int32_t SegmentSamples = 1 << 16; // the samples whose clicks one segment reports
 constexpr int32_t SegmentMargin = 4096;     // read on each side for the models and the repairs
-constexpr int BatchPerCore = 4;             // segments read at once for each core
+// Segments read at once. The same whatever the number of cores: repairing in
+// place, a batch's segments read their margins before the batch's repairs are
+// written and the next batch reads them after, so the batches' bounds decide
+// what each segment sees and must not move with the machine.
+constexpr int64_t SegmentsPerBatch = 64;
 
 // One segment: what was read, what it found and what its repairs made of it.
 struct Segment {
@@ -64,9 +68,9 @@ int32_t SearchWithModel(WaveFile& wave, const DeclickParams& p, Stream& file, Gl
     const int64_t total = int64_t{selEnd} - selStart + 1;
     const int64_t segments = (total + SegmentSamples - 1) / SegmentSamples;
     const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
-    // A batch holds a few segments a core, which the cores take one by one,
-    // so that one slow segment does not hold the others up.
-    std::vector<Segment> batch(static_cast<size_t>(std::min<int64_t>(BatchPerCore * cores, segments)));
+    // The cores take a batch's segments one by one, so that one slow segment
+    // does not hold the others up.
+    std::vector<Segment> batch(static_cast<size_t>(std::min(SegmentsPerBatch, segments)));
     int32_t count = 0;
     Progress progress(" Searching:");
     for (int64_t next = 0; next < segments && Prog.CancelFlag;) {
