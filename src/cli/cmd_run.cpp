@@ -105,13 +105,15 @@ public:
                                                           {"spike", csSpike},
                                                           {"step", csStep},
                                                           {"hill", csHill},
-                                                          {"blip", csBlip}};
+                                                          {"blip", csBlip},
+                                                          {"model", csModel}};
         for (const auto& [name, shape] : shapes)
             if (answers_.Checked(name, false)) Shape = shape;
         ProcessLeft = answers_.Checked("processleft", ProcessLeft);
         ProcessRight = answers_.Checked("processright", ProcessRight);
         IncludeUpdates = answers_.Checked("inclinterps", IncludeUpdates);
         UseBezier = answers_.Checked("bezieroption", UseBezier);
+        UseAR = answers_.Checked("arrepair", UseAR);
         return answers_.Checked("FindBtn", false) ? SetClickAnswer::Find : SetClickAnswer::Ok;
     }
     bool ShowFindResult(int32_t) override { return answers_.Checked("remove", false); }
@@ -330,14 +332,15 @@ const Registrar run{{
              "Dialogs take the values they would show, changed by --answer flags named after\n"
              "their controls, and are left with OK: WindowSizeScroll, WidthScroll,\n"
              "RepairScroll, DisplayWidthScroll, RelAmpScroll, OffsetScroll, hill, spike,\n"
-             "instantrise, step, blip, processleft, processright, inclinterps, bezieroption,\n"
-             "FindBtn (Click Detection/Repair Parameters); timelimit, relsize, forwards (Compatible\n"
-             "Block Parameters); time, setstart, setend, setnone (Goto Time); starttime,\n"
-             "endtime, bysample (Mark Region); clickno (Goto Click); remove (Find Clicks\n"
-             "Result: Remove); startat, length (Select Replacement Data); newtrack, trackidx1,\n"
-             "trackidx0, index, safety, setstartmk (Add Cue Point); cuelist (the line of Go\n"
-             "To Cue Point, from 1); file (any file dialog). A dialog left without an answer\n"
-             "it needs ends the run. Questions are answered Yes only with --yes.\n\n"
+             "instantrise, step, blip, model, processleft, processright, inclinterps,\n"
+             "bezieroption, arrepair, FindBtn (Click Detection/Repair Parameters); timelimit,\n"
+             "relsize, forwards (Compatible Block Parameters); time, setstart, setend, setnone\n"
+             "(Goto Time); starttime, endtime, bysample (Mark Region); clickno (Goto Click);\n"
+             "remove (Find Clicks Result: Remove); startat, length (Select Replacement Data);\n"
+             "newtrack, trackidx1, trackidx0, index, safety, setstartmk (Add Cue Point);\n"
+             "cuelist (the line of Go To Cue Point, from 1); file (any file dialog). A dialog\n"
+             "left without an answer it needs ends the run. Questions are answered Yes only\n"
+             "with --yes.\n\n"
              "  --list                print every menu command, one path a line, and nothing\n"
              "                        else (FILE and STEP may then be left out)\n"
              "  --select A:B          the selection, sample indices from 0, inclusive (none by\n"

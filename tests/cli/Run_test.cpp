@@ -136,6 +136,20 @@ TEST_F(CliRun, DialogsTakeTheirAnswersAndQuestionsNeedYes) {
     ASSERT_EQ(r.Code, 0) << r.Err;
     EXPECT_NE(r.Out.find("#Clicks: 2 "), std::string::npos) << r.Out;
 
+    // The Model shape and the AR repair from the answers: the file declick-direct makes with them.
+    const std::string direct = dir / "direct.wav";
+    std::filesystem::copy_file(in, direct);
+    ASSERT_EQ(RunCli({"declick-direct", direct, "--yes", "--shape", "model", "--ar"}).Code, 0);
+    for (const bool ar : {false, true}) {
+        std::filesystem::remove(out);
+        r = RunCli({"run", in, "--select", "0:39999", "--answer", "model=1", "--answer",
+                    ar ? "arrepair=1" : "arrepair=0", "--yes", "-o", out,
+                    "Declicking | Set Declick Parameters...", "Declicking | Find and Remove All Clicks"});
+        ASSERT_EQ(r.Code, 0) << r.Err;
+        EXPECT_NE(ReadWavSamples(out), Recording());
+        EXPECT_EQ(ReadWavSamples(out) == ReadWavSamples(direct), ar);
+    }
+
     // A dialog that needs an answer it was not given ends the run.
     r = RunCli({"run", in, "Position | Goto Position...", "View | Zoom In"});
     EXPECT_EQ(r.Code, 1);
