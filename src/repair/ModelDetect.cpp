@@ -137,6 +137,29 @@ double ErrorAt(std::span<const double> x, int32_t i, int32_t from, const ArCoeff
     return sum;
 }
 
+// The side of full scale a sample lies at: 1 at the top, -1 at the bottom, else 0.
+int Rail(double v) {
+    return v >= std::numeric_limits<int16_t>::max() ? 1 : v <= std::numeric_limits<int16_t>::min() ? -1 : 0;
+}
+
+// Whether a click over f .. l points up: the sign of its largest forward error.
+uint8_t UpwardOf(const ChannelScratch& s, int32_t f, int32_t l) {
+    int32_t peak = f;
+    for (int32_t j = f; j <= l; ++j)
+        if (std::abs(s.e[j]) > std::abs(s.e[peak])) peak = j;
+    return s.e[peak] > 0 ? 1 : 0;
+}
+
+// The block that judges sample i, its model loaded into s.a; the number of
+// blocks where no block judges it.
+size_t ModelAt(ChannelScratch& s, int32_t i) {
+    constexpr size_t stride = ModelOrder + 1;
+    const size_t block = std::upper_bound(s.ends.begin(), s.ends.end(), i) - s.ends.begin();
+    if (block < s.ends.size())
+        s.a.assign(s.models.begin() + block * stride, s.models.begin() + (block + 1) * stride);
+    return block;
+}
+
 uint8_t Flag(double error, double threshold, double lower) {
     const double m = std::abs(error);
     return m > threshold ? 2 : m > lower ? 1 : 0;
@@ -366,7 +389,7 @@ bool LastingStep(ChannelScratch& s, int p, int32_t f, int32_t l) {
 // around them, and the music rebuilt there lies inside full scale.
 bool Clipping(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t f, int32_t l) {
     constexpr double top = std::numeric_limits<int16_t>::max(), bottom = std::numeric_limits<int16_t>::min();
-    const auto rail = [&](int32_t i) { return s.x[i] >= top ? 1 : s.x[i] <= bottom ? -1 : 0; };
+    const auto rail = [&](int32_t i) { return Rail(s.x[i]); };
     bool any = false;
     for (int32_t i = f; i <= l && !any; ++i) any = rail(i) != 0;
     if (!any) return false;
@@ -409,6 +432,20 @@ double LocalLevel(const std::vector<double>& errors, int32_t first, int32_t last
     return MedianSize(sizes);
 }
 
+// The error levels just around the click over f .. l of channel c, which do
+// not see it: of the forward errors over ModelLocalSpan samples before it and
+// of the backward errors over as many after it.
+struct Levels {
+    double Before, After;
+    // Music that starts at the click raises the level after it.
+    bool Onset() const { return After > ModelOnsetRise * Before; }
+};
+
+Levels LevelsAround(const ChannelScratch& c, int32_t f, int32_t l, std::vector<double>& sizes) {
+    const double before = LocalLevel(c.e, f - ModelLocalSpan, f - 1, sizes);
+    return {before, LocalLevel(c.back, l + 1, l + ModelLocalSpan, sizes)};
+}
+
 // Whether the click over f .. l stands out of the music right around it. The
 // forward errors before it and the backward errors after it do not see it;
 // their levels over ModelLocalSpan samples on each side give a threshold as
@@ -427,10 +464,9 @@ bool StandsOut(const DeclickParams& p, ChannelScratch& s, const ChannelScratch* 
     const double factor = p.RelAmplitude / 100.0 * MedianToDeviation;
     // The threshold of channel c around the click, and whether its level rises after it.
     const auto local = [&](const ChannelScratch& c, bool& onset) {
-        const double before = LocalLevel(c.e, f - ModelLocalSpan, f - 1, s.magnitudes);
-        const double after = LocalLevel(c.back, l + 1, l + ModelLocalSpan, s.magnitudes);
-        onset = after > ModelOnsetRise * before;
-        return factor * std::max(before, after);
+        const Levels levels = LevelsAround(c, f, l, s.magnitudes);
+        onset = levels.Onset();
+        return factor * std::max(levels.Before, levels.After);
     };
     bool onset = false;
     const double threshold = local(s, onset);
@@ -497,9 +533,8 @@ void JoinChannels(const DeclickParams& p, ChannelScratch (&s)[2], std::vector<in
 
 // Whether a sample of f .. l is at full scale.
 bool AtFullScale(const ChannelScratch& s, int32_t f, int32_t l) {
-    constexpr double top = std::numeric_limits<int16_t>::max(), bottom = std::numeric_limits<int16_t>::min();
     for (int32_t i = std::max(f, 0); i <= std::min<int32_t>(l, static_cast<int32_t>(s.x.size()) - 1); ++i)
-        if (s.x[i] >= top || s.x[i] <= bottom) return true;
+        if (Rail(s.x[i]) != 0) return true;
     return false;
 }
 
@@ -533,7 +568,6 @@ double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& s
 void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_t n, int ch,
                 std::vector<Glitch>& out) {
     const int32_t grow = std::max(1, p.RepairWidth / 2);
-    constexpr size_t stride = ModelOrder + 1;
     const size_t found = out.size();
     size_t next = 0; // the first candidate of the errors not before the run
     for (int32_t i = 0; i < n; ++i) {
@@ -547,9 +581,9 @@ void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_
         const bool apart = next == s.candidates.size() || s.candidates[next].Click.First - first >= end;
         if (t < 0 || !apart) continue;
         const int length = s.spanLength[t];
-        const size_t block = std::upper_bound(s.ends.begin(), s.ends.end(), t) - s.ends.begin();
-        if (block >= s.ends.size() || AtFullScale(s, t - ModelOrder, t + length - 1 + ModelOrder)) continue;
-        s.a.assign(s.models.begin() + block * stride, s.models.begin() + (block + 1) * stride);
+        if (AtFullScale(s, t - ModelOrder, t + length - 1 + ModelOrder)) continue;
+        const size_t block = ModelAt(s, t);
+        if (block >= s.ends.size()) continue;
         SpanReduction& span = s.spans[std::countr_zero(static_cast<unsigned>(length))];
         if (!span.Fit(s.a, length)) continue;
         const double fall = IsolatedFall(s, s.a, span, t);
@@ -564,18 +598,12 @@ void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_
         if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
         const Strength strength = Rebuilding(s, s.a, f, l, 1);
         if (strength.PerDamaged < ModelSpanConfirm * threshold || strength.PerRebuilt < ModelDense) continue;
-        const double before = LocalLevel(s.e, f - ModelLocalSpan, f - 1, s.magnitudes);
-        const double after = LocalLevel(s.back, l + 1, l + ModelLocalSpan, s.magnitudes);
-        const double local = MedianToDeviation * std::max(before, after);
-        if (after > ModelOnsetRise * before || fall <= threshold * local * local ||
-            !Unchanged(s, ModelOrder, f, l))
-            continue;
-        int32_t peak = f;
-        for (int32_t j = f; j <= l; ++j)
-            if (std::abs(s.e[j]) > std::abs(s.e[peak])) peak = j;
+        const Levels levels = LevelsAround(s, f, l, s.magnitudes);
+        const double local = MedianToDeviation * std::max(levels.Before, levels.After);
+        if (levels.Onset() || fall <= threshold * local * local || !Unchanged(s, ModelOrder, f, l)) continue;
         Glitch g;
         g.Channel = static_cast<uint8_t>(ch);
-        g.Upward = s.e[peak] > 0 ? 1 : 0;
+        g.Upward = UpwardOf(s, f, l);
         g.First = first + f;
         g.Last = first + l;
         out.push_back(g);
@@ -626,14 +654,11 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
             ++to;
         }
         while (to > from && !strong(to) && !both(to)) --to;
-        int32_t peak = from;
-        for (int32_t j = from; j <= to; ++j)
-            if (std::abs(s.e[j]) > std::abs(s.e[peak])) peak = j;
         bool joint = false;
         for (int32_t j = from; j <= to && !joint; ++j) joint = s.joint[j] != 0;
         Glitch g;
         g.Channel = static_cast<uint8_t>(ch);
-        g.Upward = s.e[peak] > 0 ? 1 : 0;
+        g.Upward = UpwardOf(s, from, to);
         g.First = first + std::max(0, from - grow);
         g.Last = first + std::min(n - 1, to + grow);
         // Damage this close to the click before is one with it (a scratch
@@ -648,14 +673,11 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
         i = done = std::max(end, to);
     }
     // Each judged by the model of the block its middle lies in.
-    constexpr size_t stride = ModelOrder + 1;
     for (size_t k = 0; k < s.candidates.size(); ++k) {
         ChannelScratch::Candidate& c = s.candidates[k];
         int32_t f = c.Click.First - first, l = c.Click.Last - first;
-        const int32_t middle = f + (l - f) / 2;
-        const size_t block = std::upper_bound(s.ends.begin(), s.ends.end(), middle) - s.ends.begin();
+        const size_t block = ModelAt(s, f + (l - f) / 2);
         if (block < s.ends.size()) {
-            s.a.assign(s.models.begin() + block * stride, s.models.begin() + (block + 1) * stride);
             const int32_t lo = out.empty() ? 0 : out.back().Last - first + 1;
             const int32_t hi =
                 k + 1 < s.candidates.size() ? s.candidates[k + 1].Click.First - first - 1 : n - 1;
@@ -684,18 +706,12 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
 // more than ModelPartner error variances per sample rebuilt (music rebuilt
 // takes away about one). Upward is the sign of its largest error there.
 bool PartnerDamaged(ChannelScratch& s, int32_t f, int32_t l, uint8_t& upward) {
-    constexpr size_t stride = ModelOrder + 1;
-    const size_t block = std::upper_bound(s.ends.begin(), s.ends.end(), f + (l - f) / 2) - s.ends.begin();
-    if (block >= s.ends.size()) return false;
     for (int32_t i = f; i <= l; ++i)
         if (s.forward[i] == 2 || s.backward[i] == 2) return false;
-    s.a.assign(s.models.begin() + block * stride, s.models.begin() + (block + 1) * stride);
+    if (ModelAt(s, f + (l - f) / 2) >= s.ends.size()) return false;
     const double taken = Rebuilding(s, s.a, f, l, l - f + 1).PerRebuilt;
     if (!(taken > ModelPartner && std::isfinite(taken))) return false; // unjudged adds nothing
-    int32_t peak = f;
-    for (int32_t j = f; j <= l; ++j)
-        if (std::abs(s.e[j]) > std::abs(s.e[peak])) peak = j;
-    upward = s.e[peak] > 0 ? 1 : 0;
+    upward = UpwardOf(s, f, l);
     return true;
 }
 
