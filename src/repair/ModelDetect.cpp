@@ -269,13 +269,13 @@ void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t
 // samples were flagged, as damage laid over the music: rebuilt from the
 // samples on both sides by AR interpolation, how many times as much squared
 // prediction error the click takes away as is left per error in the errors
-// the rebuilt samples enter (from f to p samples after l), per damaged sample
-// and per sample rebuilt. Damage leaves the music going on as before, so
+// the rebuilt samples enter (from f to p samples after l), in all, per damaged
+// sample and per sample rebuilt. Damage leaves the music going on as before, so
 // little is left; an onset (a note or a drum struck) is a change the model
 // cannot bridge, and leaves its error in the samples that follow. Infinite
 // where it cannot be judged (no samples after it, a singular system).
 struct Strength {
-    double PerDamaged = INFINITY, PerRebuilt = INFINITY;
+    double Taken = INFINITY, PerDamaged = INFINITY, PerRebuilt = INFINITY;
 };
 
 Strength Rebuilding(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l, int32_t damaged) {
@@ -293,7 +293,7 @@ Strength Rebuilding(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32
     }
     const double rest = std::max(left / (to - l), 0.25); // the quantisation noise at least
     const double taken = (before - left) / rest;
-    return {taken / damaged, taken / (l - f + 1)};
+    return {taken, taken / damaged, taken / (l - f + 1)};
 }
 
 // The median size of the prediction errors of x[from .. to) by the model a,
@@ -683,9 +683,12 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
                 k + 1 < s.candidates.size() ? s.candidates[k + 1].Click.First - first - 1 : n - 1;
             if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
             c.Click.First = first + f, c.Click.Last = first + l;
-            // Damage far stronger than what is left is damage even where the music changes.
+            // Damage far stronger than what is left is damage even where the
+            // music changes, and so is a burst that takes away as much in all
+            // as many such clicks: what a note or a drum struck leaves
+            // unexplained lies in its first few samples, not in a long run.
             const Strength strength = Rebuilding(s, s.a, f, l, c.Damaged);
-            const bool sure = strength.PerDamaged >= ModelSure;
+            const bool sure = strength.PerDamaged >= ModelSure || strength.Taken >= ModelSureBurst;
             const ChannelScratch* pair = c.Joint && block < s.rhos.size() ? other : nullptr;
             if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l, sure) ||
                 strength.PerDamaged < ModelConfirm ||

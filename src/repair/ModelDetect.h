@@ -21,6 +21,7 @@ constexpr double ModelCarryOn = 0.2;     // the share of the threshold that carr
 constexpr int32_t ModelCarryGap = 8;     // the longest gap a click is carried on over
 constexpr double ModelConfirm = 25;      // how far rebuilding a click must outdo the error it leaves
 constexpr double ModelSure = 200;        // beyond this it is a click even where the music changes
+constexpr double ModelSureBurst = 4000;  // and so is a burst that takes away this much in all
 constexpr double ModelDense = 8;         // what rebuilding must take away per sample rebuilt
 constexpr int32_t ModelReach = 24;       // the most a click's edges move out to take in missed damage
 constexpr int32_t ModelReachStep = 6;    // in steps of this many samples
@@ -77,7 +78,8 @@ private:
 // over the music: rebuilding its extent by AR interpolation must take away at
 // least ModelConfirm times as much squared prediction error per flagged
 // sample as it leaves per error after, and, unless it takes away ModelSure
-// times as much, ModelDense times as much per sample of the extent (music
+// times as much (or ModelSureBurst times in all, its flagged samples
+// together: a long burst), ModelDense times as much per sample of the extent (music
 // rebuilt takes away about one error's worth a sample, what the samples set
 // free absorb: a passage of music that stands out at a few samples of a long
 // extent is no damage), and the music must go on across it as before: a
@@ -88,9 +90,9 @@ private:
 // Its largest error must also pass RelAmplitude / 100 times the spread of
 // the forward errors over ModelLocalSpan samples just before it and of the
 // backward errors over as many just after it, and, unless it takes away
-// ModelSure times as much (a click flagged by the pair: ModelJointShare of
-// it, where the pair departs beyond both channels' thresholds reckoned
-// so), the spread after it must be at most
+// ModelSure times as much (or ModelSureBurst times in all; a click flagged
+// by the pair: ModelJointShare of it, where the pair departs beyond both
+// channels' thresholds reckoned so), the spread after it must be at most
 // ModelOnsetRise times the spread before it (music that starts there raises
 // it: an onset, not a click).
 // A click kept on one channel alone is also reported on the other, over the
