@@ -50,6 +50,9 @@ struct ChannelScratch {
         bool Joint; // found on the evidence of both channels together
     };
     std::vector<Candidate> candidates;
+    // Of those (their indexes), the ones judged damage but for the tests of
+    // a change of the music, and the sure clicks kept (see TakeChanged).
+    std::vector<uint32_t> changed, sure;
 
     // Room for a buffer of n samples.
     void Reserve(int32_t n) {
@@ -67,6 +70,8 @@ struct ChannelScratch {
         spreads.reserve(blocks);
         rhos.reserve(blocks);
         candidates.reserve(n / 2);
+        changed.reserve(n / 2);
+        sure.reserve(n / 2);
         errors.reserve(ModelSides);
     }
 };
@@ -450,38 +455,41 @@ Levels LevelsAround(const ChannelScratch& c, int32_t f, int32_t l, std::vector<d
 // forward errors before it and the backward errors after it do not see it;
 // their levels over ModelLocalSpan samples on each side give a threshold as
 // the block's level does, and its largest error must pass the higher of the
-// two, so that a busy moment of a quiet block is judged by its own level. An
-// error level after it more than ModelOnsetRise times the level before it is
-// music that starts there (a drum hit whose first sample stands out like a
-// tick), not a click, unless the click is sure (music that swells under a
-// click it cannot explain). A click the two channels found together (pair
-// the other channel, rho their errors' correlation) passes with
-// ModelJointShare of that threshold where the pair of errors, each in its
-// channel's threshold reckoned so, departs from the music they share beyond
-// one.
+// two, so that a busy moment of a quiet block is judged by its own level. A
+// click the two channels found together (pair the other channel, rho their
+// errors' correlation) passes with ModelJointShare of that threshold where
+// the pair of errors, each in its channel's threshold reckoned so, departs
+// from the music they share beyond one.
 bool StandsOut(const DeclickParams& p, ChannelScratch& s, const ChannelScratch* pair, double rho, int32_t f,
-               int32_t l, bool sure) {
+               int32_t l) {
     const double factor = p.RelAmplitude / 100.0 * MedianToDeviation;
-    // The threshold of channel c around the click, and whether its level rises after it.
-    const auto local = [&](const ChannelScratch& c, bool& onset) {
+    // The threshold of channel c around the click.
+    const auto local = [&](const ChannelScratch& c) {
         const Levels levels = LevelsAround(c, f, l, s.magnitudes);
-        onset = levels.Onset();
         return factor * std::max(levels.Before, levels.After);
     };
-    bool onset = false;
-    const double threshold = local(s, onset);
-    if (onset && !sure) return false;
+    const double threshold = local(s);
     double peak = 0;
     for (int32_t i = f; i <= l; ++i) peak = std::max({peak, std::abs(s.e[i]), std::abs(s.back[i])});
     if (peak > threshold) return true;
     if (!pair || peak <= ModelJointShare * threshold) return false;
-    bool ignored = false;
-    const double other = local(*pair, ignored);
+    const double other = local(*pair);
     for (int32_t i = f; i <= l; ++i)
         if (Departure(s.judged[i] / threshold, pair->judged[i] / other, rho) > 1 ||
             Departure(s.back[i] / threshold, pair->back[i] / other, rho) > 1)
             return true;
     return false;
+}
+
+// Whether the music changes at the click over f .. l (strength its
+// Rebuilding) rather than going on under damage: an error level after it
+// more than ModelOnsetRise times the level before it (music that starts
+// there: a drum hit whose first sample stands out like a tick), rebuilding
+// that takes away less than ModelDense per sample rebuilt, or music that does
+// not go on across it as before.
+bool MusicChanges(ChannelScratch& s, const Strength& strength, int32_t f, int32_t l) {
+    return LevelsAround(s, f, l, s.magnitudes).Onset() || strength.PerRebuilt < ModelDense ||
+           !Unchanged(s, ModelOrder, f, l);
 }
 
 // Flags in full the samples of each channel whose pair of errors (forward,
@@ -626,6 +634,8 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
     const auto both = [&](int32_t i) { return s.forward[i] && s.backward[i]; };
     int32_t done = -1; // the last sample of the click before
     s.candidates.clear();
+    s.changed.clear();
+    s.sure.clear();
     for (int32_t i = 0; i < n; ++i) {
         if (!strong(i)) continue;
         int32_t end = i;
@@ -690,16 +700,49 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
             const Strength strength = Rebuilding(s, s.a, f, l, c.Damaged);
             const bool sure = strength.PerDamaged >= ModelSure || strength.Taken >= ModelSureBurst;
             const ChannelScratch* pair = c.Joint && block < s.rhos.size() ? other : nullptr;
-            if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l, sure) ||
-                strength.PerDamaged < ModelConfirm ||
-                (!sure && (strength.PerRebuilt < ModelDense || !Unchanged(s, ModelOrder, f, l))) ||
-                LastingStep(s, ModelOrder, f, l) ||
+            if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l) || strength.PerDamaged < ModelConfirm)
+                continue;
+            if (!sure && MusicChanges(s, strength, f, l)) {
+                s.changed.push_back(static_cast<uint32_t>(k));
+                continue;
+            }
+            if (LastingStep(s, ModelOrder, f, l) ||
                 Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
                 continue;
+            if (sure) s.sure.push_back(static_cast<uint32_t>(k));
         }
         out.push_back(c.Click);
     }
     SpanClicks(p, s, first, n, ch, out);
+}
+
+// A click of one channel judged damage but for the tests of a change of the
+// music is kept where the other channel holds a sure click within
+// ModelBothChannels of it: a worn record's damage mostly strikes both
+// channels, and music that changes there changes on both, so the other
+// channel's click, too strong for any change of the music, shows that what
+// changes there is damage. It must still be no lasting jump of the music's
+// level and no clipped crest. Those kept are merged into found in order.
+void TakeChanged(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch> (&found)[2]) {
+    for (int ch = 0; ch < 2; ++ch) {
+        ChannelScratch &s = channel[ch], &other = channel[1 - ch];
+        const auto sure = [&](size_t j) -> const Glitch& { return other.candidates[other.sure[j]].Click; };
+        std::vector<Glitch>& list = found[ch];
+        const size_t own = list.size();
+        size_t j = 0;
+        for (const uint32_t k : s.changed) {
+            const Glitch& g = s.candidates[k].Click;
+            while (j < other.sure.size() && sure(j).Last + ModelBothChannels < g.First) ++j;
+            if (j == other.sure.size() || sure(j).First > g.Last + ModelBothChannels) continue;
+            const int32_t f = g.First - first, l = g.Last - first;
+            const size_t block = ModelAt(s, f + (l - f) / 2);
+            if (!LastingStep(s, ModelOrder, f, l) &&
+                !Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
+                list.push_back(g);
+        }
+        std::inplace_merge(list.begin(), list.begin() + static_cast<ptrdiff_t>(own), list.end(),
+                           [](const Glitch& a, const Glitch& b) { return a.First < b.First; });
+    }
 }
 
 // Whether channel s holds damage over f .. l (indexes into its buffer), where
@@ -790,7 +833,10 @@ void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t firs
             ChannelClicks(p, arrays.channel[ch], use[1 - ch] ? &arrays.channel[1 - ch] : nullptr, first, n,
                           ch, found[ch]);
     }
-    if (p.ProcessLeft && p.ProcessRight) AddPartners(arrays.channel, first, found, arrays.partners);
+    if (use[0] && use[1]) {
+        TakeChanged(arrays.channel, first, found);
+        AddPartners(arrays.channel, first, found, arrays.partners);
+    }
     // A click on one channel close to one on the other is one click on both.
     size_t j = 0;
     for (Glitch& l : found[0]) {

@@ -95,6 +95,11 @@ private:
 // channels' thresholds reckoned so), the spread after it must be at most
 // ModelOnsetRise times the spread before it (music that starts there raises
 // it: an onset, not a click).
+// A click that fails only the tests of a change of the music (ModelDense,
+// the music going on, ModelOnsetRise) is kept where the other channel holds
+// a click within ModelBothChannels of it that passes them by its strength
+// alone (ModelSure, ModelSureBurst): the music changes alike on both
+// channels, and that click shows the change there is damage.
 // A click kept on one channel alone is also reported on the other, over the
 // same extent, where no sample of the other passed its threshold there but
 // rebuilding the extent takes away more than ModelPartner error variances

@@ -398,39 +398,44 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
 
 // A burst of scratch noise right where a note enters over a bass and hiss:
 // the music changes across it, so only the strength of the whole burst tells
-// it from the note's own start, which is no click.
+// it from the note's own start, which is no click. The same burst, weaker, on
+// the other channel, where the same note enters, is a click with it.
 TEST(ModelDetect, ALongBurstWhereTheMusicChangesIsAClickAndTheChangeIsNot) {
     const int n = 44100, note = 20000, length = 80;
-    const double height = 12000;
     std::mt19937 random(7);
     std::uniform_real_distribution<double> unit(-1, 1);
     std::normal_distribution<double> hiss(0.0, 300.0);
-    std::vector<double> x(n);
+    std::vector<double> x[2] = {std::vector<double>(n), std::vector<double>(n)};
     for (int i = 0; i < n; ++i) {
         const double w = 2 * std::numbers::pi * 2637.0 * (i - note) / 44100;
-        x[i] = Tones(i, 0.5) + hiss(random) +
-               (i >= note ? 3000 * std::min(1.0, (i - note) / 400.0) *
-                                (std::sin(w) + 0.5 * std::sin(2 * w) + 0.25 * std::sin(3 * w))
-                          : 0);
+        const double entering = i >= note ? 3000 * std::min(1.0, (i - note) / 400.0) *
+                                                (std::sin(w) + 0.5 * std::sin(2 * w) + 0.25 * std::sin(3 * w))
+                                          : 0;
+        for (std::vector<double>& c : x) c[i] = Tones(i, 0.5) + hiss(random) + entering;
     }
     DeclickParams p;
     ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
-    for (const bool scratched : {false, true}) {
+    // The burst's height on each channel: none, on the left alone, on both.
+    const double cases[][2] = {{0, 0}, {12000, 0}, {12000, 8000}};
+    for (const auto& heights : cases) {
         std::vector<int16_t> b(2 * n, 0);
         for (int i = 0; i < n; ++i) {
             const int k = i - (note - length);
-            const double added =
-                scratched && k >= 0 && k < length
-                    ? height * unit(random) * std::sqrt(std::sin(std::numbers::pi * (k + 0.5) / length))
+            const double shape =
+                k >= 0 && k < length
+                    ? unit(random) * std::sqrt(std::sin(std::numbers::pi * (k + 0.5) / length))
                     : 0;
-            b[2 * i] = static_cast<int16_t>(std::clamp(x[i] + added, -32768.0, 32767.0));
+            for (int c = 0; c < 2; ++c)
+                b[2 * i + c] =
+                    static_cast<int16_t>(std::clamp(x[c][i] + heights[c] * shape, -32768.0, 32767.0));
         }
         std::vector<Glitch> found;
         FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
-        ASSERT_EQ(found.size(), scratched ? 1u : 0u) << (scratched ? "the burst" : "the note alone");
-        if (scratched) {
-            EXPECT_LE(found[0].First, note - length);
-            EXPECT_GE(found[0].Last, note - 1);
+        const size_t expected = (heights[0] > 0) + (heights[1] > 0);
+        ASSERT_EQ(found.size(), expected) << heights[0] << " and " << heights[1];
+        for (const Glitch& g : found) {
+            EXPECT_LE(g.First, note - length);
+            EXPECT_GE(g.Last, note - 1);
         }
     }
 }
