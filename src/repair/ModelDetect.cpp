@@ -36,6 +36,7 @@ struct ChannelScratch {
     std::vector<uint8_t> spanned, spanLength;
     SpanReduction spans[SpanLengths];
     ArCoefficients a, before, after; // the block's model, and those beside a click
+    ArCoefficients repair;           // the model a click's repair rebuilds it with
     std::vector<double> errors;      // their error sizes
     ArWork ar;
     // Each block's model, ModelOrder + 1 coefficients a block (unused ones
@@ -64,6 +65,9 @@ struct ChannelScratch {
         for (int k = 0; k < SpanLengths; ++k) spans[k].Fit({1.0}, 1 << k);
         for (auto* v : {&a, &before, &after}) v->reserve(ModelOrder + 1);
         ar.Reserve(ModelBlock, ModelOrder, ModelBlock);
+        // and the repair's models that move the edges of the clicks Refine moves (ReachTails)
+        ar.Reserve(2 * ArContext(ModelRefined), ArOrder(ModelRefined), ModelRefined + 2 * ModelReach);
+        repair.reserve(ArOrder(ModelRefined) + 1);
         const size_t blocks = n / (ModelBlock - ModelOverlap) + 2;
         models.reserve(blocks * (ModelOrder + 1));
         ends.reserve(blocks);
@@ -268,6 +272,35 @@ void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t
         if (const double c = cost(f0, end); c < best) best = c, l = end;
     for (int32_t start = f0 - ModelReachStep; start >= std::max(lo, f0 - ModelReach); start -= ModelReachStep)
         if (const double c = cost(start, l); c < best) best = c, f = start;
+}
+
+// Moves the edges of the kept click over f .. l out as Refine does, judged
+// by the model its repair rebuilds it with: of order ArOrder, fitted to the
+// ArContext samples on each side, its error variance the mean square of its
+// errors there. So high an order carries the music across the gap far more
+// closely than the block's model, and as closely holds it to the samples
+// beside the gap: a step's fading tail left there, under the block model's
+// notice, throws the rebuilt samples far off, where the repair's model sees
+// it plainly.
+void ReachTails(ChannelScratch& s, int32_t lo, int32_t hi, int32_t& f, int32_t& l) {
+    if (l - f + 1 > ModelRefined) return;
+    const int32_t n = static_cast<int32_t>(s.x.size()), context = ArContext(l - f + 1);
+    const int32_t before = std::max(0, f - context), after = std::min(n - 1, l + context);
+    const std::span<const double> sides[] = {{s.x.data() + before, static_cast<size_t>(f - before)},
+                                             {s.x.data() + l + 1, static_cast<size_t>(after - l)}};
+    const int p = std::min<int32_t>(ArOrder(l - f + 1), (f - before + after - l) / 2);
+    if (p < 1) return;
+    ArCoefficients& a = s.repair;
+    BurgFit(sides, p, a, s.ar);
+    double sum = 0;
+    size_t count = 0;
+    for (const std::span<const double> side : sides)
+        for (size_t i = p; i < side.size(); ++i, ++count) {
+            double e = side[i];
+            for (int k = 1; k <= p; ++k) e += a[k] * side[i - k];
+            sum += e * e;
+        }
+    if (count > 0) Refine(s, a, std::max(sum / static_cast<double>(count), 0.25), lo, hi, f, l);
 }
 
 // How well the model a explains the click over f .. l, of which `damaged`
@@ -609,6 +642,7 @@ void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_
         const Levels levels = LevelsAround(s, f, l, s.magnitudes);
         const double local = MedianToDeviation * std::max(levels.Before, levels.After);
         if (levels.Onset() || fall <= threshold * local * local || !Unchanged(s, ModelOrder, f, l)) continue;
+        ReachTails(s, lo, hi, f, l);
         Glitch g;
         g.Channel = static_cast<uint8_t>(ch);
         g.Upward = UpwardOf(s, f, l);
@@ -709,6 +743,8 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
             if (LastingStep(s, ModelOrder, f, l) ||
                 Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
                 continue;
+            ReachTails(s, lo, hi, f, l);
+            c.Click.First = first + f, c.Click.Last = first + l;
             if (sure) s.sure.push_back(static_cast<uint32_t>(k));
         }
         out.push_back(c.Click);
@@ -734,11 +770,17 @@ void TakeChanged(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch
             const Glitch& g = s.candidates[k].Click;
             while (j < other.sure.size() && sure(j).Last + ModelBothChannels < g.First) ++j;
             if (j == other.sure.size() || sure(j).First > g.Last + ModelBothChannels) continue;
-            const int32_t f = g.First - first, l = g.Last - first;
+            int32_t f = g.First - first, l = g.Last - first;
             const size_t block = ModelAt(s, f + (l - f) / 2);
-            if (!LastingStep(s, ModelOrder, f, l) &&
-                !Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
-                list.push_back(g);
+            if (LastingStep(s, ModelOrder, f, l) ||
+                Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
+                continue;
+            const int32_t lo = k > 0 ? s.candidates[k - 1].Click.Last - first + 1 : 0;
+            const int32_t hi = k + 1 < s.candidates.size() ? s.candidates[k + 1].Click.First - first - 1
+                                                           : static_cast<int32_t>(s.x.size()) - 1;
+            ReachTails(s, lo, hi, f, l);
+            list.push_back(g);
+            list.back().First = first + f, list.back().Last = first + l;
         }
         std::inplace_merge(list.begin(), list.begin() + static_cast<ptrdiff_t>(own), list.end(),
                            [](const Glitch& a, const Glitch& b) { return a.First < b.First; });

@@ -122,6 +122,56 @@ TEST(ModelDetect, EveryKindOfClickIsFoundWithAnExtentThatCoversIt) {
     EXPECT_EQ(spike->Last, (spike + 1)->Last);
 }
 
+// A step's tail fades into the music long after the detector's threshold
+// lets go of it; its repair must take the tail in all the same, or the
+// rebuilt samples are pulled towards the tail left beside them.
+TEST(ModelDetect, AStepIsRepairedWithItsFadingTail) {
+    struct Step {
+        int At, Length;
+        double Height;
+    };
+    const Step steps[] = {{4000, 12, 6000}, {10000, 20, -5000}, {16000, 30, 4000}, {22000, 40, -6000}};
+    const int n = 28000;
+    // Dense music: more partials than the detector's models follow closely.
+    const auto chord = [&](unsigned seed) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> pitch(150, 6000), phase(0, 2 * std::numbers::pi);
+        std::normal_distribution<double> noise(0.0, 20.0);
+        std::vector<std::pair<double, double>> tones(24);
+        for (auto& [f, ph] : tones) f = pitch(random), ph = phase(random);
+        std::vector<int> x(n);
+        for (int i = 0; i < n; ++i) {
+            double v = noise(random);
+            for (const auto& [f, ph] : tones) v += 800 * std::sin(2 * std::numbers::pi * f * i / 44100 + ph);
+            x[i] = static_cast<int>(std::lround(v));
+        }
+        return x;
+    };
+    const std::vector<int> music[2] = {chord(5), chord(6)};
+    std::vector<int16_t> b(2 * n);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i) {
+            double v = music[ch][i];
+            for (const Step& s : steps)
+                if (i >= s.At && i < s.At + s.Length)
+                    v += (ch == 0 ? 1.0 : 0.7) * s.Height * std::exp(-4.0 * (i - s.At) / s.Length);
+            b[2 * i + ch] = static_cast<int16_t>(std::lround(v));
+        }
+    DeclickParams p = ModelParams();
+    p.UseAR = true;
+    std::vector<int16_t> repaired = b;
+    ModelScanBuffer(p, repaired.data(), 0, n - 1, 0, n - 1, nullptr, true);
+    for (const Step& s : steps)
+        for (int ch = 0; ch < 2; ++ch) {
+            double damage = 0, left = 0;
+            for (int i = s.At - 30; i < s.At + s.Length + 30; ++i) {
+                damage += std::pow(b[2 * i + ch] - music[ch][i], 2);
+                left += std::pow(repaired[2 * i + ch] - music[ch][i], 2);
+            }
+            EXPECT_LT(left, damage / 100) << "step at " << s.At << " on channel " << ch;
+        }
+}
+
 TEST(ModelDetect, CleanMusicAndUnfollowedChannelsGiveNothing) {
     const int n = 44100;
     const std::vector<int> left = Music(n, 3), right = Music(n, 4);
