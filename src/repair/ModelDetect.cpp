@@ -44,11 +44,17 @@ struct ChannelScratch {
     std::vector<double> models, spreads;
     std::vector<int32_t> ends;
     // The clicks found before the model judges them, with the number of
-    // samples flagged in each.
+    // samples flagged in each, and the model's judgement of each.
     struct Candidate {
         Glitch Click;
         int32_t Damaged;
-        bool Joint; // found on the evidence of both channels together
+        bool Joint;          // found on the evidence of both channels together
+        bool Judged = false; // by a block's model (see Rebuilding)
+        bool Kept = false;   // as a click of its own channel
+        bool Sure = false;   // damage even where the music changes
+        bool Music = false;  // not sure, and the music changes there (see MusicChanges)
+        bool Shared = false; // kept, then dropped as a sound both channels carry (see DropShared)
+        double Taken = 0;    // the squared error rebuilding it takes away, in errors of the size it leaves
     };
     std::vector<Candidate> candidates;
     // Of those (their indexes), the ones judged damage but for the tests of
@@ -347,24 +353,33 @@ double MedianError(ChannelScratch& s, const ArCoefficients& a, int32_t from, int
     return MedianSize(s.errors);
 }
 
-// Whether the music goes on after the click over f .. l as it went before: a
-// model fitted to the ModelSides samples before the click predicts those after
-// it (from p on, where the click no longer enters the errors) with errors of a
-// median size at most ModelChange times those it makes on its own samples,
-// and a model of the samples after it predicts those before it backwards as
-// well. A note or a drum struck there, or a sound that stops, changes the
+// How the music goes on across the click over f .. l: a model fitted to the
+// ModelSides samples before the click predicts those after it (from p on,
+// where the click no longer enters the errors) with errors of a median size
+// Ahead times those it makes on its own samples, and a model of the samples
+// after it predicts those before it backwards with errors Back times its
+// own. A note or a drum struck there, or a sound that stops, changes the
 // music's model or the strength of its excitation; damage does neither. Near
-// the buffer's ends, where the samples are too few, it holds.
-bool Unchanged(ChannelScratch& s, int p, int32_t f, int32_t l) {
+// the buffer's ends, where the samples are too few, both are 1.
+struct Change {
+    double Ahead = 1, Back = 1;
+};
+
+Change MusicChange(ChannelScratch& s, int p, int32_t f, int32_t l) {
     const int32_t n = static_cast<int32_t>(s.x.size()), before = f - ModelSides, after = l + p + 1;
-    if (before < 0 || after + ModelSides > n) return true;
+    if (before < 0 || after + ModelSides > n) return {};
     BurgFit(std::span<const double>(s.x.data() + before, ModelSides), p, s.before, s.ar);
     BurgFit(std::span<const double>(s.x.data() + after, ModelSides), p, s.after, s.ar);
     const int32_t end = after + ModelSides;
-    return MedianError(s, s.before, after + p, end, true) <=
-               ModelChange * MedianError(s, s.before, before + p, f, true) &&
-           MedianError(s, s.after, before, f - p, false) <=
-               ModelChange * MedianError(s, s.after, after, end - p, false);
+    return {MedianError(s, s.before, after + p, end, true) / MedianError(s, s.before, before + p, f, true),
+            MedianError(s, s.after, before, f - p, false) / MedianError(s, s.after, after, end - p, false)};
+}
+
+// Whether the music goes on after the click over f .. l as it went before:
+// neither model predicts across it more than ModelChange times worse.
+bool Unchanged(ChannelScratch& s, int p, int32_t f, int32_t l) {
+    const Change change = MusicChange(s, p, f, l);
+    return change.Ahead <= ModelChange && change.Back <= ModelChange;
 }
 
 // Whether the click over f .. l is a lasting change of the music's level
@@ -475,13 +490,24 @@ double LocalLevel(const std::vector<double>& errors, int32_t first, int32_t last
 // of the backward errors over as many after it.
 struct Levels {
     double Before, After;
-    // Music that starts at the click raises the level after it.
-    bool Onset() const { return After > ModelOnsetRise * Before; }
 };
 
 Levels LevelsAround(const ChannelScratch& c, int32_t f, int32_t l, std::vector<double>& sizes) {
     const double before = LocalLevel(c.e, f - ModelLocalSpan, f - 1, sizes);
     return {before, LocalLevel(c.back, l + 1, l + ModelLocalSpan, sizes)};
+}
+
+// Whether music starts at the click over f .. l of channel s: a drum or a
+// note struck there rings on and raises the error level after it to more
+// than ModelOnsetRise times the level before it, or to more than
+// ModelOnsetSigns times where the model of the music before it also
+// predicts the music after it that many times worse (see MusicChange): the
+// two signs of a change of the music at once.
+bool Onset(ChannelScratch& s, int32_t f, int32_t l) {
+    const Levels levels = LevelsAround(s, f, l, s.magnitudes);
+    if (levels.After > ModelOnsetRise * levels.Before) return true;
+    return levels.After > ModelOnsetSigns * levels.Before &&
+           MusicChange(s, ModelOrder, f, l).Ahead > ModelOnsetSigns;
 }
 
 // Whether the click over f .. l stands out of the music right around it. The
@@ -515,14 +541,12 @@ bool StandsOut(const DeclickParams& p, ChannelScratch& s, const ChannelScratch* 
 }
 
 // Whether the music changes at the click over f .. l (strength its
-// Rebuilding) rather than going on under damage: an error level after it
-// more than ModelOnsetRise times the level before it (music that starts
-// there: a drum hit whose first sample stands out like a tick), rebuilding
-// that takes away less than ModelDense per sample rebuilt, or music that does
-// not go on across it as before.
+// Rebuilding) rather than going on under damage: music that starts there
+// (see Onset: a drum hit whose first sample stands out like a tick),
+// rebuilding that takes away less than ModelDense per sample rebuilt, or
+// music that does not go on across it as before.
 bool MusicChanges(ChannelScratch& s, const Strength& strength, int32_t f, int32_t l) {
-    return LevelsAround(s, f, l, s.magnitudes).Onset() || strength.PerRebuilt < ModelDense ||
-           !Unchanged(s, ModelOrder, f, l);
+    return strength.PerRebuilt < ModelDense || Onset(s, f, l) || !Unchanged(s, ModelOrder, f, l);
 }
 
 // Flags in full the samples of each channel whose pair of errors (forward,
@@ -641,7 +665,7 @@ void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_
         if (strength.PerDamaged < ModelSpanConfirm * threshold || strength.PerRebuilt < ModelDense) continue;
         const Levels levels = LevelsAround(s, f, l, s.magnitudes);
         const double local = MedianToDeviation * std::max(levels.Before, levels.After);
-        if (levels.Onset() || fall <= threshold * local * local || !Unchanged(s, ModelOrder, f, l)) continue;
+        if (fall <= threshold * local * local || Onset(s, f, l) || !Unchanged(s, ModelOrder, f, l)) continue;
         ReachTails(s, lo, hi, f, l);
         Glitch g;
         g.Channel = static_cast<uint8_t>(ch);
@@ -733,10 +757,12 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
             // unexplained lies in its first few samples, not in a long run.
             const Strength strength = Rebuilding(s, s.a, f, l, c.Damaged);
             const bool sure = strength.PerDamaged >= ModelSure || strength.Taken >= ModelSureBurst;
+            c.Judged = true, c.Sure = sure, c.Taken = strength.Taken;
+            c.Music = !sure && MusicChanges(s, strength, f, l);
             const ChannelScratch* pair = c.Joint && block < s.rhos.size() ? other : nullptr;
             if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l) || strength.PerDamaged < ModelConfirm)
                 continue;
-            if (!sure && MusicChanges(s, strength, f, l)) {
+            if (c.Music) {
                 s.changed.push_back(static_cast<uint32_t>(k));
                 continue;
             }
@@ -747,9 +773,52 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
             c.Click.First = first + f, c.Click.Last = first + l;
             if (sure) s.sure.push_back(static_cast<uint32_t>(k));
         }
+        c.Kept = true;
         out.push_back(c.Click);
     }
     SpanClicks(p, s, first, n, ch, out);
+}
+
+// A sound both channels carry is judged on both, where the other channel's
+// model takes its side for music: a click kept on one channel that is not
+// sure is dropped from found where the candidates of the other channel over
+// it (ModelBothChannels samples apart at most), one of them such music (see
+// Candidate::Music), bring the error rebuilding them and it takes away under
+// ModelConfirm per sample flagged on either channel. Damage on both channels
+// stands out on both; a sound of the music stands out a little on one and
+// is music on the other.
+void DropShared(ChannelScratch (&channel)[2], std::vector<Glitch> (&found)[2]) {
+    bool shared[2] = {false, false};
+    for (int ch = 0; ch < 2; ++ch) {
+        const std::vector<ChannelScratch::Candidate>& other = channel[1 - ch].candidates;
+        size_t j = 0;
+        for (ChannelScratch::Candidate& c : channel[ch].candidates) {
+            if (!c.Kept || !c.Judged || c.Sure) continue;
+            while (j < other.size() && other[j].Click.Last + ModelBothChannels < c.Click.First) ++j;
+            double taken = c.Taken;
+            int32_t damaged = c.Damaged;
+            bool music = false;
+            for (size_t k = j; k < other.size() && other[k].Click.First <= c.Click.Last + ModelBothChannels;
+                 ++k)
+                if (other[k].Judged)
+                    taken += other[k].Taken, damaged += other[k].Damaged, music = music || other[k].Music;
+            c.Shared = music && taken < ModelConfirm * damaged;
+            shared[ch] = shared[ch] || c.Shared;
+        }
+    }
+    // The candidates kept are in found in their order, among the clicks of the spans.
+    for (int ch = 0; ch < 2; ++ch) {
+        if (!shared[ch]) continue;
+        const std::vector<ChannelScratch::Candidate>& candidates = channel[ch].candidates;
+        std::vector<Glitch>& list = found[ch];
+        size_t k = 0, kept = 0;
+        for (const Glitch& g : list) {
+            while (k < candidates.size() && candidates[k].Click.First < g.First) ++k;
+            const ChannelScratch::Candidate* c = k < candidates.size() ? &candidates[k] : nullptr;
+            if (!c || !c->Shared || c->Click.First != g.First || c->Click.Last != g.Last) list[kept++] = g;
+        }
+        list.resize(kept);
+    }
 }
 
 // A click of one channel judged damage but for the tests of a change of the
@@ -876,6 +945,7 @@ void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t firs
                           ch, found[ch]);
     }
     if (use[0] && use[1]) {
+        DropShared(arrays.channel, found);
         TakeChanged(arrays.channel, first, found);
         AddPartners(arrays.channel, first, found, arrays.partners);
     }

@@ -31,6 +31,7 @@ constexpr int32_t ModelSides = 256;      // samples of the models before and aft
 constexpr double ModelChange = 4;        // how much worse a model may predict the music across a click
 constexpr int32_t ModelLocalSpan = 192;  // samples on each side of a click whose error level it must pass
 constexpr double ModelOnsetRise = 3;     // an error level this many times higher after a click is an onset
+constexpr double ModelOnsetSigns = 2;    // or this many times, where the music's model changes as much
 constexpr int32_t ModelStepReach = 64;   // how far past a click its level must come back
 constexpr double ModelStepFit = 4;       // how much better a jump of the music explains a lasting step
 constexpr double ModelPartner = 12;  // what rebuilding the other channel under a click must save, per sample
@@ -93,8 +94,15 @@ private:
 // ModelSure times as much (or ModelSureBurst times in all; a click flagged
 // by the pair: ModelJointShare of it, where the pair departs beyond both
 // channels' thresholds reckoned so), the spread after it must be at most
-// ModelOnsetRise times the spread before it (music that starts there raises
-// it: an onset, not a click).
+// ModelOnsetRise times the spread before it, or ModelOnsetSigns times where
+// the model of the music before it also predicts the music after it that
+// many times worse (music that starts there raises it: an onset, not a
+// click).
+// A click that is not sure is dropped where the other channel has
+// candidates over it (within ModelBothChannels), one of them one whose
+// music changes (as below), and rebuilding them and it takes away under
+// ModelConfirm times as much per sample flagged on either channel: a sound
+// both channels carry, music on one of them.
 // A click that fails only the tests of a change of the music (ModelDense,
 // the music going on, ModelOnsetRise) is kept where the other channel holds
 // a click within ModelBothChannels of it that passes them by its strength

@@ -344,6 +344,17 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
             if (i == t) v -= 660;
         return v;
     };
+    // Softer snare hits: the rattle lifts the error level two and a half
+    // times and changes the music the model of the bass knew; the stick's
+    // tick is not strong enough to be a click whatever the music does.
+    const auto softSnare = [](int i, std::mt19937& random) {
+        const std::initializer_list<int> hits = {5000, 13000, 21000, 29000, 37000};
+        double v = 1500 * std::sin(2 * std::numbers::pi * 110.0 * i / 44100) +
+                   std::normal_distribution<double>(0.0, 20.0)(random) + Bursts(i, random, hits, 50, 3000);
+        for (const int t : hits)
+            if (i == t) v -= 550;
+        return v;
+    };
     const auto loud = [](int i, std::mt19937& random) {
         return Tones(i, 2.5) + std::normal_distribution<double>(0.0, 300.0)(random);
     };
@@ -399,6 +410,8 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
         {"notes struck out of silence", StruckNotes, {}},
         {"snare hits over a bass note", snare, {}},
         {"clicks just after snare hits", snare, {{5400, spike}, {21400, step}}},
+        {"soft snare hits", softSnare, {}},
+        {"clicks just after soft snare hits", softSnare, {{5400, spike}, {21400, step}}},
         {"clicks just after drum hits", drums, {{9000, spike}, {21500, bump}}},
         {"clicks just after struck notes", StruckNotes, {{5900, spike}, {19800, bump}}},
         {"clicks in loud music", loud, {{6000, spike}, {18000, step}, {30000, {9000}}}},
@@ -518,7 +531,7 @@ std::vector<int16_t> StereoMusic(int n, double gain, double hiss, const std::vec
 // two channels' music is much the same and the damage is not (on one channel,
 // or of other heights on the two); music shared in any proportion, or on one
 // channel alone, gives nothing, and what one channel finds alone is found as
-// before.
+// before, but for a sound both channels carry that is music on one of them.
 TEST(ModelDetect, TheTwoChannelsTogetherFindDamageTheMusicOfTheOtherDoesNotExplain) {
     const std::vector<double> spike = {200, 185, 170, 155};
     const auto scaled = [&](double by) {
@@ -526,6 +539,17 @@ TEST(ModelDetect, TheTwoChannelsTogetherFindDamageTheMusicOfTheOtherDoesNotExpla
         for (double& x : v) x *= by;
         return v;
     };
+    // A drum both channels carry: on the right the rattle of its skin, a
+    // noise burst dying away over 7 ms, on the left only the ring of its rim,
+    // a 5 kHz tick dying away within a few samples, which the left channel's
+    // model alone takes for a click; and a genuine click at the rattle.
+    std::mt19937 random(5);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    const std::vector<double> rattle =
+        Shaped(6000, [&](int k) { return 600 * std::exp(-k / 300.0) * noise(random); });
+    const std::vector<double> rim = Shaped(60, [](int k) {
+        return 1000 * std::exp(-k / 8.0) * std::sin(2 * std::numbers::pi * 5000.0 * k / 44100);
+    });
     struct Case {
         const char* Name;
         double Gain, Hiss;
@@ -550,6 +574,12 @@ TEST(ModelDetect, TheTwoChannelsTogetherFindDamageTheMusicOfTheOtherDoesNotExpla
          {{8000, 0, spike}, {8000, 1, scaled(-0.8)}, {30000, 0, scaled(-1.2)}, {30000, 1, scaled(0.9)}},
          {3, 3},
          {0, 0}},
+        {"a drum both channels carry, and its rim's tick alone",
+         0.9,
+         3,
+         {{10000, 0, rim}, {10000, 1, rattle}, {20000, 0, {6000}}, {20000, 1, rattle}, {30000, 0, rim}},
+         {0, 1, 1},
+         {1, 1, 1}},
         {"large clicks where the music is on one channel",
          0,
          0,
