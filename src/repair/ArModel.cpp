@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 namespace vornel {
 
@@ -245,20 +246,41 @@ void InterpolationError(std::span<const double> e, const ArCoefficients& a, std:
     std::fill(d.begin() + full, d.begin() + n, 0.0);
 }
 
-bool SpanReduction::Fit(const ArCoefficients& a, int length) {
+bool SpanReduction::Fit(const ArCoefficients& a, int length, int shapes) {
     const int p = static_cast<int>(a.size()) - 1;
-    const size_t l = length;
     length_ = length;
+    shapes_ = std::clamp(shapes, 0, length);
+    const size_t l = Freedom(), span = length;
     // The correlations of the coefficients, R's diagonals.
-    solved_.assign(l, 0.0);
+    std::vector<double>& lags = lags_;
+    lags.assign(span, 0.0);
     for (int lag = 0; lag < length && lag <= p; ++lag)
-        for (int k = 0; k + lag <= p; ++k) solved_[lag] += a[k] * a[k + lag];
-    // R = C C' (Cholesky), C row by row.
+        for (int k = 0; k + lag <= p; ++k) lags[lag] += a[k] * a[k + lag];
+    // The matrix factored: R itself, or H'RH for the shapes H.
     std::vector<double>& c = factor_;
     c.assign(l * l, 0.0);
+    if (shapes_ == 0) {
+        for (size_t i = 0; i < l; ++i)
+            for (size_t j = 0; j <= i; ++j) c[i * l + j] = lags[i - j];
+    } else {
+        shape_.resize(span * l);
+        for (size_t i = 0; i < span; ++i)
+            for (size_t j = 0; j < l; ++j)
+                shape_[i * l + j] = std::cos(std::numbers::pi * static_cast<double>(j) * (i + 0.5) / length);
+        std::vector<double>& rh = work_; // R H
+        rh.assign(span * l, 0.0);
+        for (size_t i = 0; i < span; ++i)
+            for (size_t m = 0; m < span; ++m)
+                for (size_t j = 0; j < l; ++j)
+                    rh[i * l + j] += lags[i > m ? i - m : m - i] * shape_[m * l + j];
+        for (size_t i = 0; i < l; ++i)
+            for (size_t j = 0; j <= i; ++j)
+                for (size_t m = 0; m < span; ++m) c[i * l + j] += shape_[m * l + i] * rh[m * l + j];
+    }
+    // Its Cholesky factor C (G = C C') in place, row by row.
     for (size_t i = 0; i < l; ++i)
         for (size_t j = 0; j <= i; ++j) {
-            double sum = solved_[i - j];
+            double sum = c[i * l + j];
             for (size_t k = 0; k < j; ++k) sum -= c[i * l + k] * c[j * l + k];
             if (i == j) {
                 if (!(sum > 1e-12)) return false;
@@ -278,17 +300,26 @@ bool SpanReduction::Fit(const ArCoefficients& a, int length) {
             column[i - j] = sum / c[i * l + i];
         }
     }
+    solved_.assign(l, 0.0);
+    projected_.assign(l, 0.0);
     return true;
 }
 
 double SpanReduction::At(std::span<const double> d, int32_t t) {
-    const size_t l = length_;
+    const size_t l = Freedom();
+    const double* w = d.data() + t;
+    if (shapes_ > 0) { // the interpolation errors taken onto the shapes, H'w
+        std::fill_n(projected_.data(), l, 0.0);
+        for (int i = 0; i < length_; ++i)
+            for (size_t j = 0; j < l; ++j) projected_[j] += shape_[i * l + j] * w[i];
+        w = projected_.data();
+    }
     double* y = solved_.data();
     std::fill_n(y, l, 0.0);
     // Column by column, so that each step runs over independent sums.
     for (size_t j = 0; j < l; ++j) {
-        const double w = d[t + j], *column = inverse_.data() + Column(j);
-        for (size_t i = j; i < l; ++i) y[i] += column[i - j] * w;
+        const double wj = w[j], *column = inverse_.data() + Column(j);
+        for (size_t i = j; i < l; ++i) y[i] += column[i - j] * wj;
     }
     double fall = 0;
     for (size_t i = 0; i < l; ++i) fall += y[i] * y[i];

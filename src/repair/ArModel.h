@@ -62,19 +62,27 @@ void InterpolationError(std::span<const double> e, const ArCoefficients& a, std:
 // matrix of the correlations of the model's coefficients (R[i][j] = the sum
 // of a[k] a[k + |i - j|]). Where the music follows the model, it is the
 // errors' variance times a chi-square of Length() degrees of freedom.
+// Fitted with a number of shapes, the span may change only by a sum of that
+// many smooth shapes (the cosines of 0, 1/2, 1, ... periods over the span):
+// the fall is then (H'w)' (H'RH)^-1 (H'w), H the shapes' samples, a
+// chi-square of Freedom() = shapes degrees of freedom in the model's music,
+// while a smooth displacement of the span keeps nearly all of its fall.
 class SpanReduction {
 public:
-    // For spans of length samples under the model a; false when R is singular.
-    bool Fit(const ArCoefficients& a, int length);
+    // For spans of length samples under the model a, free in every sample
+    // (shapes 0) or by that many smooth shapes; false when singular.
+    bool Fit(const ArCoefficients& a, int length, int shapes = 0);
     int Length() const { return length_; }
+    int Freedom() const { return shapes_ > 0 ? shapes_ : length_; }
     // The fall for the span t .. t + Length() - 1, from the interpolation errors d.
     double At(std::span<const double> d, int32_t t);
 
 private:
     // Where column j of the inverse factor starts in inverse_.
-    size_t Column(size_t j) const { return j * length_ - j * (j - 1) / 2; }
-    int length_ = 0;
-    std::vector<double> factor_, inverse_, solved_; // R's Cholesky factor, its inverse, and work
+    size_t Column(size_t j) const { return j * Freedom() - j * (j - 1) / 2; }
+    int length_ = 0, shapes_ = 0;
+    // The Cholesky factor of R (or H'RH), its inverse, the shapes by sample, and work.
+    std::vector<double> factor_, inverse_, shape_, solved_, projected_, lags_, work_;
 };
 
 // Replaces x[first .. last] by the values that minimise the sum of squared

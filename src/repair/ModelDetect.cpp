@@ -15,6 +15,9 @@ namespace {
 
 // The span lengths tested: 1, 2, 4, ... ModelLongestSpan.
 constexpr int SpanLengths = std::bit_width(static_cast<unsigned>(ModelLongestSpan));
+// The widths of the smooth spans tested, each of which takes in a rounded
+// displacement (a pop: the stylus thrown and falling back) of about its width.
+constexpr int SmoothWidths[] = {4, 6, 8, 12, 16, 24, 32};
 
 // The working arrays of one channel's search, kept between calls so that a
 // thread that searches buffer after buffer allocates only at first.
@@ -32,9 +35,12 @@ struct ChannelScratch {
     // The span statistic: the interpolation errors, the samples inside a
     // span beyond its threshold, and for each first sample of such a span
     // the length of its strongest and how far that passed its threshold.
-    std::vector<double> d, spanRatio, energy;
-    std::vector<uint8_t> spanned, spanLength;
+    std::vector<double> d, spanRatio, smoothRatio, energy;
+    std::vector<uint8_t> spanned, spanLength, smoothKind;
     SpanReduction spans[SpanLengths];
+    // The smooth spans' statistics, one for each of SmoothWidths, and for each
+    // first sample of one beyond its threshold, the strongest's ratio and index + 1.
+    SpanReduction smooth[std::size(SmoothWidths)];
     ArCoefficients a, before, after; // the block's model, and those beside a click
     ArCoefficients repair;           // the model a click's repair rebuilds it with
     std::vector<double> errors;      // their error sizes
@@ -63,12 +69,15 @@ struct ChannelScratch {
 
     // Room for a buffer of n samples.
     void Reserve(int32_t n) {
-        for (auto* v : {&x, &e, &back, &magnitudes, &rebuilt, &d, &spanRatio, &ahead, &behind}) v->reserve(n);
+        for (auto* v : {&x, &e, &back, &magnitudes, &rebuilt, &d, &spanRatio, &smoothRatio, &ahead, &behind})
+            v->reserve(n);
         energy.reserve(ModelBlock + 1);
-        for (auto* v : {&forward, &backward, &spanned, &spanLength, &joint}) v->reserve(n);
+        for (auto* v : {&forward, &backward, &spanned, &spanLength, &smoothKind, &joint}) v->reserve(n);
         judged.reserve(n);
         thresholds.reserve(n);
         for (int k = 0; k < SpanLengths; ++k) spans[k].Fit({1.0}, 1 << k);
+        for (size_t k = 0; k < std::size(SmoothWidths); ++k)
+            smooth[k].Fit({1.0}, SmoothWidths[k], ModelSmoothShapes);
         for (auto* v : {&a, &before, &after}) v->reserve(ModelOrder + 1);
         ar.Reserve(ModelBlock, ModelOrder, ModelBlock);
         // and the repair's models that move the edges of the clicks Refine moves (ReachTails)
@@ -113,36 +122,47 @@ double SpanThreshold(const DeclickParams& p, int length) {
     return t * t + length - 1;
 }
 
-// The step between the spans of a length tested.
-int SpanStep(int length) {
-    return std::max(1, length / 4);
+// The step between the spans of a length tested: a quarter of a span free in
+// each sample, an eighth of a smooth span, whose shapes must lie on the
+// damage to take it in.
+int SpanStep(int length, bool smooth) {
+    return std::max(1, length / (smooth ? 8 : 4));
+}
+
+int SpanStep(const SpanReduction& span) {
+    return SpanStep(span.Length(), span.Freedom() < span.Length());
 }
 
 // Flags the spans of samples starting in from .. to - 1 (and ending before
 // end) whose fall in error under the model a passes their threshold in the
-// error variance. Rebuilding a span cannot take away more than the squared
-// errors it enters, so only spans whose errors hold that much are weighed.
+// error variance: the spans free in each sample and the smooth spans, each
+// kind keeping for every first sample its strongest. Rebuilding a span
+// cannot take away more than the squared errors it enters, so only spans
+// whose errors hold that much are weighed.
 void FlagSpans(const DeclickParams& p, ChannelScratch& s, const ArCoefficients& a, double variance,
                int32_t from, int32_t to, int32_t end) {
     const int order = static_cast<int>(a.size()) - 1;
     std::vector<double>& sums = s.energy; // of the squared errors from `from` on
     sums.assign(1, 0.0);
     for (int32_t i = from; i < end + order; ++i) sums.push_back(sums.back() + s.e[i] * s.e[i]);
-    for (int k = 0; k < SpanLengths; ++k) {
-        SpanReduction& span = s.spans[k];
-        const int length = 1 << k;
-        const double limit = SpanThreshold(p, length) * variance;
+    const auto flag = [&](SpanReduction& span, int length, int shapes, std::vector<double>& ratios,
+                          std::vector<uint8_t>& kinds, uint8_t kind) {
+        const double limit = SpanThreshold(p, shapes > 0 ? shapes : length) * variance;
         bool fitted = false;
-        for (int32_t t = from; t < to && t + length <= end; t += SpanStep(length)) {
+        for (int32_t t = from; t < to && t + length <= end; t += SpanStep(length, shapes > 0)) {
             if (sums[t + length + order - from] - sums[t - from] <= limit) continue;
-            if (!fitted && !(fitted = span.Fit(a, length))) break;
+            if (!fitted && !(fitted = span.Fit(a, length, shapes))) break;
             const double ratio = span.At(s.d, t) / limit;
             if (ratio <= 1) continue;
             std::fill_n(s.spanned.begin() + t, length, 1);
-            if (ratio > s.spanRatio[t])
-                s.spanRatio[t] = ratio, s.spanLength[t] = static_cast<uint8_t>(length);
+            if (ratio > ratios[t]) ratios[t] = ratio, kinds[t] = kind;
         }
-    }
+    };
+    for (int k = 0; k < SpanLengths; ++k)
+        flag(s.spans[k], 1 << k, 0, s.spanRatio, s.spanLength, static_cast<uint8_t>(1 << k));
+    for (size_t k = 0; k < std::size(SmoothWidths); ++k)
+        flag(s.smooth[k], SmoothWidths[k], ModelSmoothShapes, s.smoothRatio, s.smoothKind,
+             static_cast<uint8_t>(k + 1));
 }
 
 double ErrorAt(std::span<const double> x, int32_t i, int32_t from, const ArCoefficients& a) {
@@ -192,8 +212,10 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
     s.backward.assign(n, 0);
     s.d.assign(n, 0.0);
     s.spanRatio.assign(n, 0.0);
+    s.smoothRatio.assign(n, 0.0);
     s.spanned.assign(n, 0);
     s.spanLength.assign(n, 0);
+    s.smoothKind.assign(n, 0);
     s.joint.assign(n, 0);
     s.judged.assign(n, 0.0);
     s.thresholds.assign(n, INFINITY);
@@ -395,8 +417,8 @@ bool Unchanged(ChannelScratch& s, int p, int32_t f, int32_t l) {
 // step-shaped click that fades within it, the music after is where the
 // music before was going and the click's samples are neither. Where the
 // buffer holds too few samples around it, it is no such step.
-bool LastingStep(ChannelScratch& s, int p, int32_t f, int32_t l) {
-    const int32_t n = static_cast<int32_t>(s.x.size()), reach = l + ModelStepReach;
+bool LastingStep(ChannelScratch& s, int p, int32_t f, int32_t l, int32_t carried = ModelStepReach) {
+    const int32_t n = static_cast<int32_t>(s.x.size()), reach = l + carried;
     if (f - ModelSides < 0 || reach + ModelSides >= n) return false;
     BurgFit(std::span<const double>(s.x.data() + f - ModelSides, ModelSides), p, s.before, s.ar);
     BurgFit(std::span<const double>(s.x.data() + reach + 1, ModelSides), p, s.after, s.ar);
@@ -620,7 +642,7 @@ double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& s
     InterpolationError(s.errors, a, s.rebuilt);
     const double fall = span.At(s.rebuilt, t - from), most = fall / ModelSpanContrast;
     const auto around = [&](int32_t first, int32_t last) {
-        for (int32_t u = std::max(first, from); u <= std::min(last, to - length - p); u += SpanStep(length))
+        for (int32_t u = std::max(first, from); u <= std::min(last, to - length - p); u += SpanStep(span))
             if (span.At(s.rebuilt, u - from) > most) return false;
         return true;
     };
@@ -628,51 +650,73 @@ double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& s
                                                                                                     : 0;
 }
 
-// The clicks the span statistic finds in channel ch where the errors found
-// none (see FindModelClicks), added to out in order.
+// The click that the span of span.Length() samples from t finds in channel
+// ch, grown and refined within lo .. hi (indexes into the buffer); false where
+// it is no damage. A smooth span must also be no jump over its extent (see
+// LastingStep, not carried on): a rounded step of the music's own wave is
+// what it would take for a pop, which leaves the music where it was going.
+bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, int32_t t, int32_t lo,
+               int32_t hi, int ch, Glitch& g) {
+    const int length = span.Length();
+    const bool smooth = span.Freedom() < length;
+    if (AtFullScale(s, t - ModelOrder, t + length - 1 + ModelOrder)) return false;
+    const size_t block = ModelAt(s, t);
+    if (block >= s.ends.size()) return false;
+    if (!span.Fit(s.a, length, smooth ? span.Freedom() : 0)) return false;
+    const double fall = IsolatedFall(s, s.a, span, t);
+    if (fall <= 0) return false;
+    const double threshold = SpanThreshold(p, span.Freedom());
+    const int32_t grow = std::max(1, p.RepairWidth / 2), n = static_cast<int32_t>(s.x.size());
+    int32_t f = std::max(0, t - grow), l = std::min(n - 1, t + length - 1 + grow);
+    if (f < lo || l > hi) return false;
+    if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
+    const Strength strength = Rebuilding(s, s.a, f, l, 1);
+    if (strength.PerDamaged < ModelSpanConfirm * threshold || strength.PerRebuilt < ModelDense) return false;
+    const Levels levels = LevelsAround(s, f, l, s.magnitudes);
+    const double local = MedianToDeviation * std::max(levels.Before, levels.After);
+    if (fall <= threshold * local * local || Onset(s, f, l) || !Unchanged(s, ModelOrder, f, l) ||
+        (smooth && LastingStep(s, ModelOrder, f, l, 0)))
+        return false;
+    ReachTails(s, lo, hi, f, l);
+    g.Channel = static_cast<uint8_t>(ch);
+    g.Upward = UpwardOf(s, f, l);
+    g.First = f;
+    g.Last = l;
+    return true;
+}
+
+// The clicks the span statistics find in channel ch where the errors found
+// none (see FindModelClicks), added to out in order: of each run of flagged
+// spans, the strongest span free in each sample, else the strongest smooth
+// span, whose fall the music's own spans, rarely smooth, come far closer to
+// in the free statistic.
 void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_t n, int ch,
                 std::vector<Glitch>& out) {
-    const int32_t grow = std::max(1, p.RepairWidth / 2);
     const size_t found = out.size();
     size_t next = 0; // the first candidate of the errors not before the run
     for (int32_t i = 0; i < n; ++i) {
         if (!s.spanned[i]) continue;
-        int32_t end = i, t = -1;
-        for (; end < n && s.spanned[end]; ++end)
+        int32_t end = i, t = -1, u = -1;
+        for (; end < n && s.spanned[end]; ++end) {
             if (s.spanLength[end] && (t < 0 || s.spanRatio[end] > s.spanRatio[t])) t = end;
+            if (s.smoothKind[end] && (u < 0 || s.smoothRatio[end] > s.smoothRatio[u])) u = end;
+        }
         const int32_t runFirst = i;
         i = end;
         while (next < s.candidates.size() && s.candidates[next].Click.Last - first < runFirst) ++next;
-        const bool apart = next == s.candidates.size() || s.candidates[next].Click.First - first >= end;
-        if (t < 0 || !apart) continue;
-        const int length = s.spanLength[t];
-        if (AtFullScale(s, t - ModelOrder, t + length - 1 + ModelOrder)) continue;
-        const size_t block = ModelAt(s, t);
-        if (block >= s.ends.size()) continue;
-        SpanReduction& span = s.spans[std::countr_zero(static_cast<unsigned>(length))];
-        if (!span.Fit(s.a, length)) continue;
-        const double fall = IsolatedFall(s, s.a, span, t);
-        if (fall <= 0) continue;
-        const double threshold = SpanThreshold(p, length);
-        int32_t f = std::max(0, t - grow), l = std::min(n - 1, t + length - 1 + grow);
+        if (next < s.candidates.size() && s.candidates[next].Click.First - first < end) continue;
         // Clear of the clicks beside it, those of the errors and the last one found here.
         int32_t lo = next > 0 ? s.candidates[next - 1].Click.Last - first + 1 : 0;
         if (out.size() > found) lo = std::max(lo, out.back().Last - first + 1);
         const int32_t hi = next < s.candidates.size() ? s.candidates[next].Click.First - first - 1 : n - 1;
-        if (f < lo || l > hi) continue;
-        if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
-        const Strength strength = Rebuilding(s, s.a, f, l, 1);
-        if (strength.PerDamaged < ModelSpanConfirm * threshold || strength.PerRebuilt < ModelDense) continue;
-        const Levels levels = LevelsAround(s, f, l, s.magnitudes);
-        const double local = MedianToDeviation * std::max(levels.Before, levels.After);
-        if (fall <= threshold * local * local || Onset(s, f, l) || !Unchanged(s, ModelOrder, f, l)) continue;
-        ReachTails(s, lo, hi, f, l);
         Glitch g;
-        g.Channel = static_cast<uint8_t>(ch);
-        g.Upward = UpwardOf(s, f, l);
-        g.First = first + f;
-        g.Last = first + l;
-        out.push_back(g);
+        if ((t >= 0 && SpanClick(p, s, s.spans[std::countr_zero(static_cast<unsigned>(s.spanLength[t]))], t,
+                                 lo, hi, ch, g)) ||
+            (u >= 0 && SpanClick(p, s, s.smooth[s.smoothKind[u] - 1], u, lo, hi, ch, g))) {
+            g.First += first;
+            g.Last += first;
+            out.push_back(g);
+        }
     }
     std::inplace_merge(out.begin(), out.begin() + static_cast<ptrdiff_t>(found), out.end(),
                        [](const Glitch& a, const Glitch& b) { return a.First < b.First; });

@@ -39,6 +39,7 @@ constexpr double ModelClipped = 4;   // the most error a clipped peak leaves onc
 constexpr int ModelLongestSpan = 16; // spans of 1, 2, 4, ... this many samples are tested as one
 constexpr double ModelSpanConfirm = 2;   // how far rebuilding a span's click must pass the span threshold
 constexpr double ModelSpanContrast = 16; // how far a span must outdo every span of its length around it
+constexpr int ModelSmoothShapes = 3;     // the smooth shapes a smooth span may change by
 
 struct RebuildWork;
 
@@ -133,7 +134,13 @@ private:
 // samples of it), rebuilding its extent takes away at least ModelSpanConfirm
 // times that threshold in errors of the size it leaves, its fall passes the
 // threshold in the local error level of StandsOut with no onset there, and
-// the music goes on across it as before.
+// the music goes on across it as before. Spans of 4 to 32 samples that change
+// only by ModelSmoothShapes smooth shapes (a rounded pop, which the model
+// mostly predicts) are flagged as well, at steps of a width / 8, against
+// (RelAmplitude / 100)^2 + ModelSmoothShapes - 1 error variances; where no
+// span of a run is kept so, its strongest smooth span is judged by the same
+// tests in its own statistic, and must be no jump of the music over its
+// extent (LastingStep, not carried on).
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
                      int32_t to, std::vector<Glitch>& out, ModelScratch* scratch = nullptr);
 

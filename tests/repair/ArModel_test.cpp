@@ -1,7 +1,8 @@
 // The AR model: Burg's fit of a known process, the prediction error, the
 // least-squares interpolation checked against a dense solution and against
 // signals whose missing part is known, and the interpolation error and the
-// fall a span's rebuilding brings, against the theory and the interpolation.
+// fall a span's rebuilding brings (free or by smooth shapes), against the
+// theory and the interpolation.
 #include "repair/ArModel.h"
 
 #include <cmath>
@@ -298,6 +299,45 @@ TEST(ArModel, ABumpNoSingleErrorShowsStandsOutAsASpan) {
     double fall = 0;
     for (int32_t t = at - 8; t <= at; t += 2) fall = std::max(fall, span.At(d, t));
     EXPECT_GT(fall, 3 * (25 + 7) * 100.0 * 100.0);
+}
+
+TEST(ArModel, ASmoothSpanFindsRoundedPopsAndIsAChiSquareOfItsShapesInTheMusic) {
+    const std::vector<double>& a = Tonal();
+    const size_t n = 100000;
+    std::vector<double> x = ArProcess(a, n, 11);
+    // Rounded pops of 12 samples, none of them a half sine: a raised cosine,
+    // a skewed hump that rises fast and falls slowly, and a flat-topped one.
+    const int32_t width = 12;
+    const std::vector<std::vector<double>> pops = {
+        {0.07, 0.25, 0.5, 0.75, 0.93, 1.0, 0.93, 0.75, 0.5, 0.25, 0.07, 0.0},
+        {0.3, 0.8, 1.0, 0.95, 0.85, 0.72, 0.6, 0.48, 0.36, 0.25, 0.15, 0.06},
+        {0.2, 0.6, 0.9, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 0.9, 0.6, 0.2},
+    };
+    const int32_t at[] = {20000, 50000, 80000};
+    for (size_t k = 0; k < pops.size(); ++k)
+        for (int32_t i = 0; i < width; ++i) x[at[k] + i] += 20000 * pops[k][i];
+    std::vector<double> e(n), d(n);
+    PredictionError(x, a, e);
+    InterpolationError(e, a, d);
+    SpanReduction free, smooth, complete;
+    ASSERT_TRUE(free.Fit(a, width));
+    ASSERT_TRUE(smooth.Fit(a, width, 3));
+    ASSERT_TRUE(complete.Fit(a, width, width));
+    EXPECT_EQ(smooth.Length(), width);
+    EXPECT_EQ(smooth.Freedom(), 3);
+    EXPECT_EQ(free.Freedom(), width);
+    // Each pop stands a hundred times above the music's smooth falls.
+    for (size_t k = 0; k < pops.size(); ++k) EXPECT_GT(smooth.At(d, at[k]), 100 * (3 * 100.0 * 100.0)) << k;
+    // As many shapes as samples free every sample; in the music the smooth
+    // span's fall averages its three shapes' error variances.
+    double mean = 0;
+    int count = 0;
+    for (int32_t t = 100; t + width + 100 < static_cast<int32_t>(n); t += width) {
+        EXPECT_NEAR(complete.At(d, t), free.At(d, t), 1e-6 * free.At(d, t) + 1e-6) << t;
+        if (std::abs(t - 50000) > 200 && std::abs(t - 20000) > 200 && std::abs(t - 80000) > 200)
+            mean += smooth.At(d, t), ++count;
+    }
+    EXPECT_NEAR(mean / count / (100.0 * 100.0), 3, 0.15);
 }
 
 } // namespace
