@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "repair/ArModel.h"
+#include "repair/ModelRepeat.h"
 #include "repair/Rebuild.h"
 #include "repair/Selection.h"
 
@@ -691,7 +692,7 @@ bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, i
 // span, whose fall the music's own spans, rarely smooth, come far closer to
 // in the free statistic.
 void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_t n, int ch,
-                std::vector<Glitch>& out) {
+                const MusicAround& music, RepeatScratch& repeat, std::vector<Glitch>& out) {
     const size_t found = out.size();
     size_t next = 0; // the first candidate of the errors not before the run
     for (int32_t i = 0; i < n; ++i) {
@@ -715,7 +716,8 @@ void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_
             (u >= 0 && SpanClick(p, s, s.smooth[s.smoothKind[u] - 1], u, lo, hi, ch, g))) {
             g.First += first;
             g.Last += first;
-            out.push_back(g);
+            if (!RepeatedInMusic(music, ch, ModelOrder, g.First, g.Last, p.RelAmplitude / 100.0, repeat))
+                out.push_back(g);
         }
     }
     std::inplace_merge(out.begin(), out.begin() + static_cast<ptrdiff_t>(found), out.end(),
@@ -730,7 +732,8 @@ void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_
 // threshold (gaps of up to ModelCarryGap samples between them), then grown
 // on each side.
 void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScratch* other, int32_t first,
-                   int32_t n, int ch, std::vector<Glitch>& out) {
+                   int32_t n, int ch, const MusicAround& music, RepeatScratch& repeat,
+                   std::vector<Glitch>& out) {
     const int32_t grow = std::max(1, p.RepairWidth / 2);
     const auto strong = [&](int32_t i) { return s.forward[i] == 2 || s.backward[i] == 2; };
     const auto both = [&](int32_t i) { return s.forward[i] && s.backward[i]; };
@@ -811,7 +814,9 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
                 continue;
             }
             if (LastingStep(s, ModelOrder, f, l) ||
-                Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
+                Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l) ||
+                RepeatedInMusic(music, ch, ModelOrder, c.Click.First, c.Click.Last, p.RelAmplitude / 100.0,
+                                repeat))
                 continue;
             ReachTails(s, lo, hi, f, l);
             c.Click.First = first + f, c.Click.Last = first + l;
@@ -820,7 +825,7 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
         c.Kept = true;
         out.push_back(c.Click);
     }
-    SpanClicks(p, s, first, n, ch, out);
+    SpanClicks(p, s, first, n, ch, music, repeat, out);
 }
 
 // A sound both channels carry is judged on both, where the other channel's
@@ -950,6 +955,7 @@ struct ModelScratch::Arrays {
     ChannelScratch channel[2];
     std::vector<Glitch> found[2], partners[2], clicks;
     std::vector<int32_t> strong;
+    RepeatScratch repeat;
 };
 
 ModelScratch::ModelScratch(int32_t samples) : arrays_(std::make_unique<Arrays>()) {
@@ -958,6 +964,7 @@ ModelScratch::ModelScratch(int32_t samples) : arrays_(std::make_unique<Arrays>()
                     &arrays_->clicks})
         v->reserve(samples);
     arrays_->strong.reserve(samples + 1);
+    arrays_->repeat.Reserve(samples, ModelOrder);
 }
 
 ModelScratch::~ModelScratch() = default;
@@ -973,11 +980,12 @@ ModelScratch& ThreadScratch() {
 } // namespace
 
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
-                     int32_t to, std::vector<Glitch>& out, ModelScratch* given) {
+                     int32_t to, std::vector<Glitch>& out, ModelScratch* given, const MusicAround* around) {
     const int32_t n = last - first + 1;
     if (n < 2) return;
     ModelScratch::Arrays& arrays = (given ? *given : ThreadScratch()).Get();
     auto& found = arrays.found;
+    const MusicAround music = around ? *around : MusicAround{buffer, first, last};
     const bool use[2] = {p.ProcessLeft, p.ProcessRight};
     for (int ch = 0; ch < 2; ++ch)
         if (use[ch]) FlagChannel(p, buffer, n, ch, arrays.channel[ch]);
@@ -986,7 +994,7 @@ void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t firs
         found[ch].clear();
         if (use[ch])
             ChannelClicks(p, arrays.channel[ch], use[1 - ch] ? &arrays.channel[1 - ch] : nullptr, first, n,
-                          ch, found[ch]);
+                          ch, music, arrays.repeat, found[ch]);
     }
     if (use[0] && use[1]) {
         DropShared(arrays.channel, found);

@@ -42,6 +42,7 @@ constexpr double ModelSpanContrast = 16; // how far a span must outdo every span
 constexpr int ModelSmoothShapes = 3;     // the smooth shapes a smooth span may change by
 
 struct RebuildWork;
+struct MusicAround;
 
 // The working storage of the model detector's search, for buffers of up to a
 // given number of samples. Kept by a caller that searches buffer after buffer
@@ -141,8 +142,13 @@ private:
 // span of a run is kept so, its strongest smooth span is judged by the same
 // tests in its own statistic, and must be no jump of the music over its
 // extent (LastingStep, not carried on).
+// Last, a click kept is dropped where the music plays it again (see
+// RepeatedInMusic, with the threshold RelAmplitude / 100): compared with
+// music (by default the buffer itself; a search passes the music around its
+// segment too).
 void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t first, int32_t last, int32_t from,
-                     int32_t to, std::vector<Glitch>& out, ModelScratch* scratch = nullptr);
+                     int32_t to, std::vector<Glitch>& out, ModelScratch* scratch = nullptr,
+                     const MusicAround* music = nullptr);
 
 // FindModelClicks, then each click added to store when given and, with
 // repair, rebuilt in buffer over its extent by the curve p chooses (with

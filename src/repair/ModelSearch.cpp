@@ -10,6 +10,7 @@
 #include "core/Services.h"
 #include "core/Wavefl.h"
 #include "repair/ModelDetect.h"
+#include "repair/ModelRepeat.h"
 #include "repair/Rebuild.h"
 
 namespace vornel {
@@ -31,9 +32,9 @@ struct Segment {
     std::vector<int16_t> Samples, Read;
     std::vector<Glitch> Found;
 
-    void Search(const DeclickParams& p, bool repair) {
+    void Search(const DeclickParams& p, bool repair, const MusicAround& music) {
         Found.clear();
-        FindModelClicks(p, Samples.data(), First, Last, From, To, Found);
+        FindModelClicks(p, Samples.data(), First, Last, From, To, Found, nullptr, &music);
         if (!repair) return;
         Read = Samples;
         for (const Glitch& g : Found)
@@ -71,12 +72,25 @@ int32_t SearchWithModel(WaveFile& wave, const DeclickParams& p, Stream& file, Gl
     // The cores take a batch's segments one by one, so that one slow segment
     // does not hold the others up.
     std::vector<Segment> batch(static_cast<size_t>(std::min(SegmentsPerBatch, segments)));
+    // The batch's samples and the music within ModelRepeatReach of them, read
+    // once: the segments take theirs from it, and their clicks are compared
+    // with the music around them (read, as the margins are, before the
+    // batch's repairs are written).
+    std::vector<int16_t> around;
     int32_t count = 0;
     Progress progress(" Searching:");
     for (int64_t next = 0; next < segments && Prog.CancelFlag;) {
         shown(count);
         progress.Step(Progress::Percent(next, segments));
         const size_t n = static_cast<size_t>(std::min<int64_t>(batch.size(), segments - next));
+        const int64_t batchFrom = selStart + next * SegmentSamples;
+        const int64_t batchTo = std::min<int64_t>(batchFrom + int64_t{SegmentSamples} * n - 1, selEnd);
+        MusicAround music;
+        music.First = static_cast<int32_t>(std::max<int64_t>(selStart, batchFrom - ModelRepeatReach));
+        music.Last = static_cast<int32_t>(std::min<int64_t>(selEnd, batchTo + ModelRepeatReach));
+        around.resize(2 * static_cast<size_t>(music.Last - music.First + 1));
+        wave.ReadRange(file, includeUpdates, music.First, music.Last, around.data());
+        music.Samples = around.data();
         for (size_t k = 0; k < n; ++k) {
             Segment& s = batch[k];
             const int64_t from = selStart + (next + k) * SegmentSamples;
@@ -84,13 +98,13 @@ int32_t SearchWithModel(WaveFile& wave, const DeclickParams& p, Stream& file, Gl
             s.To = static_cast<int32_t>(std::min<int64_t>(from + SegmentSamples - 1, selEnd));
             s.First = std::max(selStart, s.From - SegmentMargin);
             s.Last = static_cast<int32_t>(std::min<int64_t>(int64_t{s.To} + SegmentMargin, selEnd));
-            s.Samples.resize(2 * static_cast<size_t>(s.Last - s.First + 1));
-            wave.ReadRange(file, includeUpdates, s.First, s.Last, s.Samples.data());
+            const auto start = around.begin() + 2 * static_cast<ptrdiff_t>(s.First - music.First);
+            s.Samples.assign(start, start + 2 * static_cast<ptrdiff_t>(s.Last - s.First + 1));
         }
         {
             std::atomic<size_t> taken{0};
             const auto work = [&] {
-                for (size_t k; (k = taken++) < n;) batch[k].Search(p, repairInPlace);
+                for (size_t k; (k = taken++) < n;) batch[k].Search(p, repairInPlace, music);
             };
             std::vector<std::jthread> workers;
             for (size_t w = 1; w < std::min<size_t>(cores, n); ++w) workers.emplace_back(work);

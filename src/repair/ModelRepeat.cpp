@@ -1,0 +1,147 @@
+#include "repair/ModelRepeat.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "repair/Selection.h"
+
+namespace vornel {
+
+namespace {
+
+// A median size of errors times this is their standard deviation, were they
+// normally distributed.
+constexpr double MedianToDeviation = 1.4826;
+
+// The samples a stretch of the music is whitened in at a time.
+constexpr int32_t WhitenedStretch = 4096;
+
+// out[i] = c[0] in[i] + c[1] in[i - 1] + ... + c[p] in[i - p] for i in 0 .. count - 1.
+[[gnu::always_inline]] inline void FilterBody(const float* in, const float* c, int p, int32_t count,
+                                              float* out) {
+    std::fill_n(out, count, 0.0f);
+    for (int k = 0; k <= p; ++k) {
+        const float ck = c[k];
+        const float* from = in - k;
+        for (int32_t i = 0; i < count; ++i) out[i] += ck * from[i];
+    }
+}
+
+// Built a second time for AVX2, which the processor runs where it has it.
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void FilterWide(const float* in, const float* c, int p, int32_t count, float* out) {
+    FilterBody(in, c, p, count, out);
+}
+#endif
+
+void Filter(const float* in, const float* c, int p, int32_t count, float* out) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return FilterWide(in, c, p, count, out);
+#endif
+    FilterBody(in, c, p, count, out);
+}
+
+// The prediction errors under the model a of the n samples of one channel
+// from samples (interleaved), into s.e; 0 for the first a.size() - 1. In
+// single precision, a stretch at a time: they are only compared.
+void Whiten(const int16_t* samples, int32_t n, const ArCoefficients& a, RepeatScratch& s) {
+    constexpr int32_t stretch = WhitenedStretch;
+    const int p = static_cast<int>(a.size()) - 1;
+    s.e.resize(n);
+    std::fill_n(s.e.begin(), std::min(p, n), 0.0f);
+    s.x.resize(stretch + p);
+    s.a.assign(a.begin(), a.end());
+    for (int32_t start = p; start < n; start += stretch) {
+        const int32_t count = std::min(stretch, n - start);
+        for (int32_t i = 0; i < count + p; ++i) s.x[i] = samples[2 * static_cast<size_t>(start - p + i)];
+        Filter(s.x.data() + p, s.a.data(), p, count, s.e.data() + start);
+    }
+}
+
+} // namespace
+
+void RepeatScratch::Reserve(int32_t samples, int order) {
+    x.reserve(WhitenedStretch + order);
+    e.reserve(samples);
+    a.reserve(order + 1);
+    sizes.reserve(2 * ModelRepeatContext);
+    fit.reserve(samples);
+    model.reserve(order + 1);
+    ar.Reserve(2 * ModelRepeatContext + order, order, 0);
+}
+
+bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first, int32_t last,
+                     double threshold, RepeatScratch& s) {
+    const int p = order;
+    const int64_t from = std::max<int64_t>(music.First, int64_t{first} - ModelRepeatReach);
+    const int64_t to = std::min<int64_t>(music.Last, int64_t{last} + ModelRepeatReach);
+    // As indexes from `from`: the click f .. l, and its context, the
+    // ModelRepeatContext samples before it and as many after the p samples
+    // whose errors the click still enters.
+    const int32_t f = static_cast<int32_t>(first - from), l = static_cast<int32_t>(last - from);
+    const int32_t w0 = f - ModelRepeatContext, after = l + p + 1, w1 = after + ModelRepeatContext - 1;
+    const int32_t n = static_cast<int32_t>(to - from + 1);
+    if (p < 1 || w0 < p || w1 >= n) return false;
+    // The model of the music around the click, not of the click.
+    const int16_t* samples = music.Samples + 2 * (from - music.First) + ch;
+    s.fit.resize(w1 - w0 + 1);
+    for (int32_t i = w0; i <= w1; ++i) s.fit[i - w0] = samples[2 * static_cast<size_t>(i)];
+    const std::span<const double> sides[] = {{s.fit.data(), static_cast<size_t>(f - w0)},
+                                             {s.fit.data() + (l + 1 - w0), static_cast<size_t>(w1 - l)}};
+    BurgFit(sides, p, s.model, s.ar);
+    Whiten(samples, n, s.model, s);
+    const std::vector<float>& e = s.e;
+    const auto energy = [&](int32_t i, int32_t j) {
+        double sum = 0;
+        for (int32_t k = i; k <= j; ++k) sum += double{e[k]} * e[k];
+        return sum;
+    };
+    const auto dot = [&](int32_t i, int32_t j, int32_t shift) {
+        double sum = 0;
+        for (int32_t k = i; k <= j; ++k) sum += double{e[k]} * e[k + shift];
+        return sum;
+    };
+    const auto around = [&](int32_t shift) { return dot(w0, f - 1, shift) + dot(after, w1, shift); };
+    const auto aroundEnergy = [&](int32_t shift) {
+        return energy(w0 + shift, f - 1 + shift) + energy(after + shift, w1 + shift);
+    };
+    int32_t k = f; // the click's largest error
+    for (int32_t i = f; i <= l; ++i)
+        if (std::abs(e[i]) > std::abs(e[k])) k = i;
+    const double peak = std::abs(e[k]), sign = e[k] > 0 ? 1 : -1;
+    if (peak == 0) return false;
+    const double own = energy(f, l), context = aroundEnergy(0);
+    if (context <= 0) return false; // silence: no music to compare
+    s.sizes.clear();
+    for (int32_t i = w0; i < f; ++i) s.sizes.push_back(std::abs(e[i]));
+    for (int32_t i = after; i <= w1; ++i) s.sizes.push_back(std::abs(e[i]));
+    const double most = threshold * MedianToDeviation * std::max(NthSize(s.sizes, s.sizes.size() / 2), 0.5);
+    // Whether the stretch `shift` samples away is the same sound over the
+    // same music: its errors over the click match the click's, those around
+    // it the music's around the click, and taken away from the click at the
+    // gain that matches it best, what is left stays within that music.
+    const auto same = [&](int32_t shift) {
+        const double xy = dot(f, l, shift), copy = energy(f + shift, l + shift);
+        if (copy <= 0 || xy < ModelRepeatShape * std::sqrt(own * copy)) return false;
+        const double other = aroundEnergy(shift);
+        if (other <= 0 || around(shift) < ModelRepeatMatch * std::sqrt(context * other)) return false;
+        const double gain = xy / copy;
+        for (int32_t i = f; i <= l; ++i)
+            if (std::abs(e[i] - gain * e[i + shift]) > most) return false;
+        return true;
+    };
+    // The stretches looked at: those whose largest error lies where the
+    // click's does, at most a sample off, clear of the click and its context.
+    const int32_t span = w1 - w0 + 1;
+    for (int32_t q = p + (k - w0) + 1; q + (w1 - k) + 1 < n; ++q) {
+        const double v = sign * e[q];
+        if (v < peak / ModelRepeatGain || v > peak * ModelRepeatGain) continue;
+        if (std::abs(e[q - 1]) > v || std::abs(e[q + 1]) > v) continue;
+        for (int32_t shift = q - k - 1; shift <= q - k + 1; ++shift)
+            if (std::abs(shift) >= span && same(shift)) return true;
+    }
+    return false;
+}
+
+} // namespace vornel
