@@ -81,9 +81,11 @@ struct ChannelScratch {
             smooth[k].Fit({1.0}, SmoothWidths[k], ModelSmoothShapes);
         for (auto* v : {&a, &before, &after}) v->reserve(ModelOrder + 1);
         ar.Reserve(ModelBlock, ModelOrder, ModelBlock);
-        // and the repair's models that move the edges of the clicks Refine moves (ReachTails)
-        ar.Reserve(2 * ArContext(ModelRefined), ArOrder(ModelRefined), ModelRefined + 2 * ModelReach);
-        repair.reserve(ArOrder(ModelRefined) + 1);
+        // and the repair's models that move the edges of kept clicks (ReachTails), as the
+        // repair's own storage does for clicks of up to RebuildReservedGap samples
+        const int32_t gap = std::min(n, RebuildReservedGap);
+        ar.Reserve(std::min(n, 2 * ArContext(gap)), ArHighestOrder, gap + 2 * ModelReach);
+        repair.reserve(ArHighestOrder + 1);
         const size_t blocks = n / (ModelBlock - ModelOverlap) + 2;
         models.reserve(blocks * (ModelOrder + 1));
         ends.reserve(blocks);
@@ -282,37 +284,44 @@ double LeftAfterRebuild(ChannelScratch& s, const ArCoefficients& a, int32_t f, i
 }
 
 // Moves the end and then the start of the click over f .. l out by up to
-// ModelReach samples (within lo .. hi) where that lowers the squared
-// prediction error left around it after rebuilding by more than ModelGrowth
-// times the block's error variance per sample added: the damage that the
-// detector's threshold missed at the click's edges (a bump's tail, the end of
-// a step) is taken in.
+// `out` samples in steps of ModelReachStep (within lo .. hi), or in by up to
+// `in` in steps of ModelShrinkStep, to where the squared prediction error
+// left around it after rebuilding, plus ModelGrowth times the error variance
+// per sample rebuilt, is least: the damage that the detector's threshold
+// missed at the click's edges (a bump's tail, the end of a step) is taken in,
+// and music that needs no rebuilding is left as it is.
 void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t lo, int32_t hi, int32_t& f,
-            int32_t& l) {
+            int32_t& l, int32_t in = 0, int32_t out = ModelReach) {
     const int p = static_cast<int>(a.size()) - 1;
-    const int32_t from = std::max(lo, f - ModelReach), to = std::min(hi, l + ModelReach + p);
+    const int32_t from = std::max(lo, f - out), to = std::min(hi, l + out + p);
     const auto cost = [&](int32_t first, int32_t last) {
         const double left = LeftAfterRebuild(s, a, first, last, from, to);
         return left < 0 ? INFINITY : left + ModelGrowth * variance * (last - first + 1);
     };
     double best = cost(f, l);
     const int32_t f0 = f, l0 = l;
-    for (int32_t end = l0 + ModelReachStep; end <= std::min(hi, l0 + ModelReach); end += ModelReachStep)
+    for (int32_t end = l0 + ModelReachStep; end <= std::min(hi, l0 + out); end += ModelReachStep)
         if (const double c = cost(f0, end); c < best) best = c, l = end;
-    for (int32_t start = f0 - ModelReachStep; start >= std::max(lo, f0 - ModelReach); start -= ModelReachStep)
+    for (int32_t end = l0 - ModelShrinkStep; end >= std::max(f0, l0 - in); end -= ModelShrinkStep)
+        if (const double c = cost(f0, end); c < best) best = c, l = end;
+    for (int32_t start = f0 - ModelReachStep; start >= std::max(lo, f0 - out); start -= ModelReachStep)
+        if (const double c = cost(start, l); c < best) best = c, f = start;
+    for (int32_t start = f0 + ModelShrinkStep; start <= std::min(l, f0 + in); start += ModelShrinkStep)
         if (const double c = cost(start, l); c < best) best = c, f = start;
 }
 
-// Moves the edges of the kept click over f .. l out as Refine does, judged
-// by the model its repair rebuilds it with: of order ArOrder, fitted to the
-// ArContext samples on each side, its error variance the mean square of its
-// errors there. So high an order carries the music across the gap far more
-// closely than the block's model, and as closely holds it to the samples
-// beside the gap: a step's fading tail left there, under the block model's
-// notice, throws the rebuilt samples far off, where the repair's model sees
-// it plainly.
-void ReachTails(ChannelScratch& s, int32_t lo, int32_t hi, int32_t& f, int32_t& l) {
-    if (l - f + 1 > ModelRefined) return;
+// Moves the edges of the kept click over f .. l once more as Refine does,
+// judged by the model its repair rebuilds it with: of order ArOrder, fitted
+// to the ArContext samples on each side, its error variance the mean square
+// of its errors there. So high an order carries the music across the gap
+// far more closely than the block's model, and as closely holds it to the
+// samples beside the gap: a step's fading tail left there, under the block
+// model's notice, throws the rebuilt samples far off, where the repair's
+// model sees it plainly; and every sample of music rebuilt with the damage
+// is rebuilt less well than the music was. So the edges of a click of up to
+// ModelRefined samples move out as in Refine, and those of every click move
+// in by up to `grow` samples, the margin added around its damage.
+void ReachTails(ChannelScratch& s, int32_t grow, int32_t lo, int32_t hi, int32_t& f, int32_t& l) {
     const int32_t n = static_cast<int32_t>(s.x.size()), context = ArContext(l - f + 1);
     const int32_t before = std::max(0, f - context), after = std::min(n - 1, l + context);
     const std::span<const double> sides[] = {{s.x.data() + before, static_cast<size_t>(f - before)},
@@ -329,7 +338,9 @@ void ReachTails(ChannelScratch& s, int32_t lo, int32_t hi, int32_t& f, int32_t& 
             for (int k = 1; k <= p; ++k) e += a[k] * side[i - k];
             sum += e * e;
         }
-    if (count > 0) Refine(s, a, std::max(sum / static_cast<double>(count), 0.25), lo, hi, f, l);
+    if (count == 0) return;
+    const int32_t out = l - f + 1 <= ModelRefined ? ModelReach : 0;
+    Refine(s, a, std::max(sum / static_cast<double>(count), 0.25), lo, hi, f, l, grow, out);
 }
 
 // How well the model a explains the click over f .. l, of which `damaged`
@@ -678,7 +689,6 @@ bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, i
     if (fall <= threshold * local * local || Onset(s, f, l) || !Unchanged(s, ModelOrder, f, l) ||
         (smooth && LastingStep(s, ModelOrder, f, l, 0)))
         return false;
-    ReachTails(s, lo, hi, f, l);
     g.Channel = static_cast<uint8_t>(ch);
     g.Upward = UpwardOf(s, f, l);
     g.First = f;
@@ -818,8 +828,6 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
                 RepeatedInMusic(music, ch, ModelOrder, c.Click.First, c.Click.Last, p.RelAmplitude / 100.0,
                                 repeat))
                 continue;
-            ReachTails(s, lo, hi, f, l);
-            c.Click.First = first + f, c.Click.Last = first + l;
             if (sure) s.sure.push_back(static_cast<uint32_t>(k));
         }
         c.Kept = true;
@@ -888,17 +896,11 @@ void TakeChanged(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch
             const Glitch& g = s.candidates[k].Click;
             while (j < other.sure.size() && sure(j).Last + ModelBothChannels < g.First) ++j;
             if (j == other.sure.size() || sure(j).First > g.Last + ModelBothChannels) continue;
-            int32_t f = g.First - first, l = g.Last - first;
+            const int32_t f = g.First - first, l = g.Last - first;
             const size_t block = ModelAt(s, f + (l - f) / 2);
-            if (LastingStep(s, ModelOrder, f, l) ||
-                Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
-                continue;
-            const int32_t lo = k > 0 ? s.candidates[k - 1].Click.Last - first + 1 : 0;
-            const int32_t hi = k + 1 < s.candidates.size() ? s.candidates[k + 1].Click.First - first - 1
-                                                           : static_cast<int32_t>(s.x.size()) - 1;
-            ReachTails(s, lo, hi, f, l);
-            list.push_back(g);
-            list.back().First = first + f, list.back().Last = first + l;
+            if (!LastingStep(s, ModelOrder, f, l) &&
+                !Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
+                list.push_back(g);
         }
         std::inplace_merge(list.begin(), list.begin() + static_cast<ptrdiff_t>(own), list.end(),
                            [](const Glitch& a, const Glitch& b) { return a.First < b.First; });
@@ -1000,6 +1002,17 @@ void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t firs
         DropShared(arrays.channel, found);
         TakeChanged(arrays.channel, first, found);
         AddPartners(arrays.channel, first, found, arrays.partners);
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        std::vector<Glitch>& list = found[ch];
+        for (size_t k = 0; k < list.size(); ++k) {
+            // Clear of the clicks beside it on its channel.
+            const int32_t lo = k > 0 ? list[k - 1].Last - first + 1 : 0;
+            const int32_t hi = k + 1 < list.size() ? list[k + 1].First - first - 1 : n - 1;
+            int32_t f = list[k].First - first, l = list[k].Last - first;
+            ReachTails(arrays.channel[ch], std::max(1, p.RepairWidth / 2), lo, hi, f, l);
+            list[k].First = first + f, list[k].Last = first + l;
+        }
     }
     // A click on one channel close to one on the other is one click on both.
     size_t j = 0;

@@ -25,6 +25,7 @@ constexpr double ModelSureBurst = 4000;  // and so is a burst that takes away th
 constexpr double ModelDense = 8;         // what rebuilding must take away per sample rebuilt
 constexpr int32_t ModelReach = 24;       // the most a click's edges move out to take in missed damage
 constexpr int32_t ModelReachStep = 6;    // in steps of this many samples
+constexpr int32_t ModelShrinkStep = 3;   // and in, where the margin added is music, in steps of this
 constexpr int32_t ModelRefined = 64;     // the longest click whose edges are moved
 constexpr double ModelGrowth = 4;        // what each sample taken in must save, in error variances
 constexpr int32_t ModelSides = 256;      // samples of the models before and after a click
@@ -67,8 +68,11 @@ private:
 // run grown by RepairWidth / 2 (at least one) on each side and clipped to the
 // buffer, then, for clicks of up to ModelRefined samples, moved out where
 // rebuilding more of the samples beside it saves far more error than it
-// costs (damage at its edges that stayed under the threshold); its position
-// is the middle of the extent, Upward the sign of its largest error. A sample
+// costs (damage at its edges that stayed under the threshold), and, once the
+// click is kept, judged again so by the model its AR repair uses, which also
+// gives back the samples of the grown margin that need no rebuilding; its
+// position is the middle of the extent, Upward the sign of its largest
+// error. A sample
 // is flagged when its prediction error exceeds RelAmplitude / 100 times the
 // robust spread of its block's errors (1.4826 times their median absolute
 // value), or, when both channels are searched, when the pair of the two
