@@ -44,12 +44,14 @@ struct ChannelScratch {
     SpanReduction smooth[std::size(SmoothWidths)];
     ArCoefficients a, before, after; // the block's model, and those beside a click
     ArCoefficients repair;           // the model a click's repair rebuilds it with
-    std::vector<double> errors;      // their error sizes
+    ArCoefficients clean;            // the block's model refitted without the candidates (see Refitted)
+    std::vector<std::span<const double>> stretches; // the samples it is fitted to
+    std::vector<double> errors;                     // their error sizes
     ArWork ar;
     // Each block's model, ModelOrder + 1 coefficients a block (unused ones
     // 0), and the first sample after those it judges.
     std::vector<double> models, spreads;
-    std::vector<int32_t> ends;
+    std::vector<int32_t> ends, starts; // and each block's first sample
     // The clicks found before the model judges them, with the number of
     // samples flagged in each, and the model's judgement of each.
     struct Candidate {
@@ -89,6 +91,9 @@ struct ChannelScratch {
         const size_t blocks = n / (ModelBlock - ModelOverlap) + 2;
         models.reserve(blocks * (ModelOrder + 1));
         ends.reserve(blocks);
+        starts.reserve(blocks);
+        clean.reserve(ModelOrder + 1);
+        stretches.reserve(ModelBlock);
         spreads.reserve(blocks);
         rhos.reserve(blocks);
         candidates.reserve(n / 2);
@@ -225,6 +230,7 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
     s.models.clear();
     s.spreads.clear();
     s.ends.clear();
+    s.starts.clear();
     for (int32_t i = 0; i < n; ++i) s.x[i] = buffer[2 * static_cast<size_t>(i) + ch];
     const int32_t hop = ModelBlock - ModelOverlap, margin = ModelOverlap / 2;
     const double factor = p.RelAmplitude / 100.0 * MedianToDeviation;
@@ -263,6 +269,7 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
             s.models.insert(s.models.end(), a.begin(), a.end());
             s.models.resize(s.models.size() + ModelOrder + 1 - a.size(), 0.0);
             s.ends.push_back(to);
+            s.starts.push_back(bs);
         }
         if (be == n) break;
     }
@@ -372,6 +379,40 @@ Strength Rebuilding(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32
     const double rest = std::max(left / (to - l), 0.25); // the quantisation noise at least
     const double taken = (before - left) / rest;
     return {taken, taken / damaged, taken / (l - f + 1)};
+}
+
+// The strength of the click over f .. l (see Rebuilding) under the model of
+// the block that judges it refitted to the block's samples less those of
+// every candidate in it (buffer indexes from first), loaded into s.clean. The
+// block's own model has learnt the damage in it: a burst in a block of dense,
+// loud music draws the model towards itself, which then predicts it the
+// better and leaves it the less to take away. Not judged (infinite, as
+// Rebuilding) where the block holds too few samples without the candidates
+// for a model of its order.
+Strength Refitted(ChannelScratch& s, size_t block, int32_t first, int32_t f, int32_t l, int32_t damaged) {
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const int32_t bs = s.starts[block], be = std::min(bs + ModelBlock, n);
+    const int order = static_cast<int>(s.a.size()) - 1;
+    s.stretches.clear();
+    int32_t from = bs, kept = 0; // the first sample not yet taken or left out, and those taken
+    const auto leave = [&](int32_t cf, int32_t cl) {
+        if (cl < from || cf >= be) return;
+        if (cf > from) s.stretches.emplace_back(s.x.data() + from, static_cast<size_t>(cf - from));
+        kept += std::max(0, cf - from);
+        from = std::max(from, cl + 1);
+    };
+    bool left = false; // f .. l left out
+    for (const ChannelScratch::Candidate& c : s.candidates) {
+        const int32_t cf = c.Click.First - first, cl = c.Click.Last - first;
+        if (!left && cf >= f) leave(f, l), left = true;
+        leave(cf, cl);
+    }
+    if (!left) leave(f, l);
+    if (be > from) s.stretches.emplace_back(s.x.data() + from, static_cast<size_t>(be - from));
+    kept += std::max(0, be - from);
+    if (kept < 4 * order) return {};
+    BurgFit(s.stretches, order, s.clean, s.ar);
+    return Rebuilding(s, s.clean, f, l, damaged);
 }
 
 // The median size of the prediction errors of x[from .. to) by the model a,
@@ -541,6 +582,15 @@ bool Onset(ChannelScratch& s, int32_t f, int32_t l) {
     const Levels levels = LevelsAround(s, f, l, s.magnitudes);
     if (levels.After > ModelOnsetRise * levels.Before) return true;
     return levels.After > ModelOnsetSigns * levels.Before &&
+           MusicChange(s, ModelOrder, f, l).Ahead > ModelOnsetSigns;
+}
+
+// Whether either sign of music that starts at the click over f .. l (see
+// Onset) passes ModelOnsetSigns: the error level after it, or how much worse
+// the model of the music before it predicts the music after it.
+bool OnsetSign(ChannelScratch& s, int32_t f, int32_t l) {
+    const Levels levels = LevelsAround(s, f, l, s.magnitudes);
+    return levels.After > ModelOnsetSigns * levels.Before ||
            MusicChange(s, ModelOrder, f, l).Ahead > ModelOnsetSigns;
 }
 
@@ -817,8 +867,19 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
             c.Judged = true, c.Sure = sure, c.Taken = strength.Taken;
             c.Music = !sure && MusicChanges(s, strength, f, l);
             const ChannelScratch* pair = c.Joint && block < s.rhos.size() ? other : nullptr;
-            if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l) || strength.PerDamaged < ModelConfirm)
-                continue;
+            if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l)) continue;
+            // Damage too weak by the block's model, which learnt it, is
+            // damage where the music's model without it finds it sure, no
+            // test of a change of the music finds one, and no sign of an
+            // onset is there even alone: the model without the click sees
+            // a note's start as plainly as damage.
+            if (strength.PerDamaged < ModelConfirm) {
+                if (c.Music) continue;
+                const Strength clean = Refitted(s, block, first, f, l, c.Damaged);
+                if (!std::isfinite(clean.PerDamaged) || clean.PerDamaged < ModelSure || OnsetSign(s, f, l))
+                    continue;
+                c.Taken = clean.Taken;
+            }
             if (c.Music) {
                 s.changed.push_back(static_cast<uint32_t>(k));
                 continue;

@@ -663,6 +663,51 @@ TEST(ModelDetect, TheTwoChannelsTogetherFindDamageTheMusicOfTheOtherDoesNotExpla
     }
 }
 
+// A long scratch in loud, dense music (a resonance driven by noise over two
+// tones, as a string section or a distorted guitar): the block model learns
+// so much of the burst that it explains it as music, while the music's model
+// without it finds it plain damage. Found on both channels, nothing else.
+TEST(ModelDetect, ALongScratchInDenseLoudMusicIsFoundOnBothChannels) {
+    const int n = 44100, at = 22000, length = 96;
+    DeclickParams p;
+    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    struct Case {
+        unsigned Seed;
+        double Height; // of the scratch on the left channel; the right has 0.7 of it
+    };
+    for (const Case& c :
+         {Case{3, 0}, Case{4, 0}, Case{3, 8000}, Case{3, 12000}, Case{4, 8000}, Case{4, 12000}}) {
+        std::mt19937 random(c.Seed);
+        std::normal_distribution<double> noise(0.0, 1.0);
+        const double radius = 0.99, w = 2 * std::numbers::pi * 700 / 44100;
+        double y1[2] = {0, 0}, y2[2] = {0, 0}; // each channel's resonance
+        std::vector<int16_t> b(2 * n);
+        for (int i = 0; i < n; ++i) {
+            for (int ch = 0; ch < 2; ++ch) {
+                const double y = 2 * radius * std::cos(w) * y1[ch] - radius * radius * y2[ch] + noise(random);
+                y2[ch] = y1[ch], y1[ch] = y;
+            }
+            const double scratch = noise(random), k = i - at;
+            for (int ch = 0; ch < 2; ++ch) {
+                double v = 3000 * std::sqrt(1 - radius * radius) * y1[ch] + Tones(i, 0.5);
+                if (k >= 0 && k < length)
+                    v += (ch == 0 ? 1 : 0.7) * c.Height * std::sin(std::numbers::pi * (k + 0.5) / length) *
+                         scratch;
+                b[2 * i + ch] = static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+            }
+        }
+        std::vector<Glitch> found;
+        FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
+        int channels = 0;
+        for (const Glitch& g : found) {
+            EXPECT_TRUE(g.First <= at + length - 1 && g.Last >= at)
+                << c.Seed << " " << c.Height << " " << g.First;
+            channels |= 1 << g.Channel;
+        }
+        EXPECT_EQ(channels, c.Height > 0 ? 3 : 0) << c.Seed << " " << c.Height;
+    }
+}
+
 // The worst error of a channel against the undamaged music around each click.
 double WorstError(const std::function<int(int)>& read, const std::vector<int>& music) {
     double worst = 0;
