@@ -263,10 +263,14 @@ bool SpanReduction::Fit(const ArCoefficients& a, int length, int shapes) {
         for (size_t i = 0; i < l; ++i)
             for (size_t j = 0; j <= i; ++j) c[i * l + j] = lags[i - j];
     } else {
-        shape_.resize(span * l);
-        for (size_t i = 0; i < span; ++i)
-            for (size_t j = 0; j < l; ++j)
-                shape_[i * l + j] = std::cos(std::numbers::pi * static_cast<double>(j) * (i + 0.5) / length);
+        if (shapeLength_ != length || shape_.size() != span * l) { // the shapes depend on the span alone
+            shape_.resize(span * l);
+            for (size_t i = 0; i < span; ++i)
+                for (size_t j = 0; j < l; ++j)
+                    shape_[i * l + j] =
+                        std::cos(std::numbers::pi * static_cast<double>(j) * (i + 0.5) / length);
+            shapeLength_ = length;
+        }
         std::vector<double>& rh = work_; // R H
         rh.assign(span * l, 0.0);
         for (size_t i = 0; i < span; ++i)
@@ -301,18 +305,33 @@ bool SpanReduction::Fit(const ArCoefficients& a, int length, int shapes) {
         }
     }
     solved_.assign(l, 0.0);
-    projected_.assign(l, 0.0);
+    if (shapes_ > 0) { // C^-1 H', so that the fall is the sum of its rows' products with w, squared
+        projected_.assign(l * span, 0.0); // by row, then sample
+        for (size_t j = 0; j < l; ++j)
+            for (size_t m = 0; m <= j; ++m) {
+                const double v = inverse_[Column(m) + (j - m)];
+                for (size_t i = 0; i < span; ++i) projected_[j * span + i] += v * shape_[i * l + m];
+            }
+    }
     return true;
 }
 
 double SpanReduction::At(std::span<const double> d, int32_t t) {
     const size_t l = Freedom();
     const double* w = d.data() + t;
-    if (shapes_ > 0) { // the interpolation errors taken onto the shapes, H'w
-        std::fill_n(projected_.data(), l, 0.0);
-        for (int i = 0; i < length_; ++i)
-            for (size_t j = 0; j < l; ++j) projected_[j] += shape_[i * l + j] * w[i];
-        w = projected_.data();
+    double fall = 0;
+    if (shapes_ > 0) { // each row's product in four sums of their own, which run side by side
+        for (size_t j = 0; j < l; ++j) {
+            const double* row = projected_.data() + j * length_;
+            double y[4] = {0, 0, 0, 0};
+            int i = 0;
+            for (; i + 3 < length_; i += 4)
+                for (int k = 0; k < 4; ++k) y[k] += row[i + k] * w[i + k];
+            for (; i < length_; ++i) y[0] += row[i] * w[i];
+            const double sum = (y[0] + y[1]) + (y[2] + y[3]);
+            fall += sum * sum;
+        }
+        return fall;
     }
     double* y = solved_.data();
     std::fill_n(y, l, 0.0);
@@ -321,7 +340,6 @@ double SpanReduction::At(std::span<const double> d, int32_t t) {
         const double wj = w[j], *column = inverse_.data() + Column(j);
         for (size_t i = j; i < l; ++i) y[i] += column[i - j] * wj;
     }
-    double fall = 0;
     for (size_t i = 0; i < l; ++i) fall += y[i] * y[i];
     return fall;
 }

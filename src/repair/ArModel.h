@@ -80,8 +80,10 @@ public:
 private:
     // Where column j of the inverse factor starts in inverse_.
     size_t Column(size_t j) const { return j * Freedom() - j * (j - 1) / 2; }
-    int length_ = 0, shapes_ = 0;
-    // The Cholesky factor of R (or H'RH), its inverse, the shapes by sample, and work.
+    int length_ = 0, shapes_ = 0, shapeLength_ = 0; // shape_ holds the shapes of this length
+    // The Cholesky factor of R (or H'RH), its inverse, the shapes by sample,
+    // C^-1 H' by row (the fall by shapes is the sum of its rows' products
+    // with the span's interpolation errors, squared), and work.
     std::vector<double> factor_, inverse_, shape_, solved_, projected_, lags_, work_;
 };
 
