@@ -86,7 +86,7 @@ struct ChannelScratch {
         // and the repair's models that move the edges of kept clicks (ReachTails), as the
         // repair's own storage does for clicks of up to RebuildReservedGap samples
         const int32_t gap = std::min(n, RebuildReservedGap);
-        ar.Reserve(std::min(n, 2 * ArContext(gap)), ArHighestOrder, gap + 2 * ModelReach);
+        ar.Reserve(std::min(n, 2 * ArContext(gap)), ArHighestOrder, gap + 2 * ModelTailReach);
         repair.reserve(ArHighestOrder + 1);
         const size_t blocks = n / (ModelBlock - ModelOverlap) + 2;
         models.reserve(blocks * (ModelOrder + 1));
@@ -326,8 +326,10 @@ void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t
 // model's notice, throws the rebuilt samples far off, where the repair's
 // model sees it plainly; and every sample of music rebuilt with the damage
 // is rebuilt less well than the music was. So the edges of a click of up to
-// ModelRefined samples move out as in Refine, and those of every click move
-// in by up to `grow` samples, the margin added around its damage.
+// ModelRefined samples move out as in Refine, by up to ModelTailReach
+// samples (the tail of a long step found by its onset alone outlasts
+// ModelReach), and those of every click move in by up to `grow` samples, the
+// margin added around its damage.
 void ReachTails(ChannelScratch& s, int32_t grow, int32_t lo, int32_t hi, int32_t& f, int32_t& l) {
     const int32_t n = static_cast<int32_t>(s.x.size()), context = ArContext(l - f + 1);
     const int32_t before = std::max(0, f - context), after = std::min(n - 1, l + context);
@@ -346,7 +348,7 @@ void ReachTails(ChannelScratch& s, int32_t grow, int32_t lo, int32_t hi, int32_t
             sum += e * e;
         }
     if (count == 0) return;
-    const int32_t out = l - f + 1 <= ModelRefined ? ModelReach : 0;
+    const int32_t out = l - f + 1 <= ModelRefined ? ModelTailReach : 0;
     Refine(s, a, std::max(sum / static_cast<double>(count), 0.25), lo, hi, f, l, grow, out);
 }
 
