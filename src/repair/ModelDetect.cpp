@@ -328,8 +328,10 @@ void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t
 // is rebuilt less well than the music was. So the edges of a click of up to
 // ModelRefined samples move out as in Refine, by up to ModelTailReach
 // samples (the tail of a long step found by its onset alone outlasts
-// ModelReach), and those of every click move in by up to `grow` samples, the
-// margin added around its damage.
+// ModelReach), those of a longer click by up to ModelLongReach (a burst
+// found as one run has only its quiet edges left beyond it), and those of
+// every click move in by up to `grow` samples, the margin added around its
+// damage.
 void ReachTails(ChannelScratch& s, int32_t grow, int32_t lo, int32_t hi, int32_t& f, int32_t& l) {
     const int32_t n = static_cast<int32_t>(s.x.size()), context = ArContext(l - f + 1);
     const int32_t before = std::max(0, f - context), after = std::min(n - 1, l + context);
@@ -348,7 +350,7 @@ void ReachTails(ChannelScratch& s, int32_t grow, int32_t lo, int32_t hi, int32_t
             sum += e * e;
         }
     if (count == 0) return;
-    const int32_t out = l - f + 1 <= ModelRefined ? ModelTailReach : 0;
+    const int32_t out = l - f + 1 <= ModelRefined ? ModelTailReach : ModelLongReach;
     Refine(s, a, std::max(sum / static_cast<double>(count), 0.25), lo, hi, f, l, grow, out);
 }
 

@@ -27,6 +27,7 @@ constexpr int32_t ModelReach = 24;       // the most a click's edges move out to
 constexpr int32_t ModelReachStep = 6;    // in steps of this many samples
 constexpr int32_t ModelShrinkStep = 3;   // and in, where the margin added is music, in steps of this
 constexpr int32_t ModelTailReach = 36;   // the most the repair's model moves them out (ReachTails)
+constexpr int32_t ModelLongReach = 12;   // and those of a click longer than ModelRefined
 constexpr int32_t ModelRefined = 64;     // the longest click whose edges are moved
 constexpr double ModelGrowth = 4;        // what each sample taken in must save, in error variances
 constexpr int32_t ModelSides = 256;      // samples of the models before and after a click
