@@ -628,6 +628,36 @@ bool StandsOut(const DeclickParams& p, ChannelScratch& s, const ChannelScratch* 
     return false;
 }
 
+// Whether the click over f .. l stands out of the music right around it
+// under the model a, as StandsOut judges it under the block's model: its
+// largest forward or backward error passes RelAmplitude / 100 times the
+// spread of the forward errors over ModelLocalSpan samples before it and of
+// the backward errors over as many after it, all taken afresh by a.
+bool StandsOutUnder(const DeclickParams& p, ChannelScratch& s, const ArCoefficients& a, int32_t f,
+                    int32_t l) {
+    const int order = static_cast<int>(a.size()) - 1;
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const auto forward = [&](int32_t i) { return std::abs(ErrorAt(s.x, i, 0, a)); };
+    const auto backward = [&](int32_t i) {
+        double e = s.x[i];
+        for (int k = 1; k <= order; ++k) e += a[k] * s.x[i + k];
+        return std::abs(e);
+    };
+    s.magnitudes.clear();
+    for (int32_t i = std::max(order, f - ModelLocalSpan); i < f; ++i) s.magnitudes.push_back(forward(i));
+    const double before = MedianSize(s.magnitudes);
+    s.magnitudes.clear();
+    for (int32_t i = l + 1; i <= std::min(n - 1 - order, l + ModelLocalSpan); ++i)
+        s.magnitudes.push_back(backward(i));
+    const double after = MedianSize(s.magnitudes);
+    double peak = 0;
+    for (int32_t i = f; i <= l; ++i) {
+        if (i >= order) peak = std::max(peak, forward(i));
+        if (i + order < n) peak = std::max(peak, backward(i));
+    }
+    return peak > p.RelAmplitude / 100.0 * MedianToDeviation * std::max(before, after);
+}
+
 // Whether the music changes at the click over f .. l (strength its
 // Rebuilding) rather than going on under damage: music that starts there
 // (see Onset: a drum hit whose first sample stands out like a tick),
@@ -871,16 +901,18 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
             c.Judged = true, c.Sure = sure, c.Taken = strength.Taken;
             c.Music = !sure && MusicChanges(s, strength, f, l);
             const ChannelScratch* pair = c.Joint && block < s.rhos.size() ? other : nullptr;
-            if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l)) continue;
             // Damage too weak by the block's model, which learnt it, is
-            // damage where the music's model without it finds it sure, no
-            // test of a change of the music finds one, and no sign of an
-            // onset is there even alone: the model without the click sees
-            // a note's start as plainly as damage.
-            if (strength.PerDamaged < ModelConfirm) {
+            // damage where the music's model without it finds it sure and
+            // standing out of the music around it, no test of a change of
+            // the music finds one, and no sign of an onset is there even
+            // alone: the model without the click sees a note's start as
+            // plainly as damage.
+            if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l) ||
+                strength.PerDamaged < ModelConfirm) {
                 if (c.Music) continue;
                 const Strength clean = Refitted(s, block, first, f, l, c.Damaged);
-                if (!std::isfinite(clean.PerDamaged) || clean.PerDamaged < ModelSure || OnsetSign(s, f, l))
+                if (!std::isfinite(clean.PerDamaged) || clean.PerDamaged < ModelSure || OnsetSign(s, f, l) ||
+                    !StandsOutUnder(p, s, s.clean, f, l))
                     continue;
                 c.Taken = clean.Taken;
             }

@@ -106,13 +106,15 @@ private:
 // the model of the music before it also predicts the music after it that
 // many times worse (music that starts there raises it: an onset, not a
 // click).
-// A click that takes away less than ModelConfirm times as much but passes
-// every other test is judged again by the model of its block fitted
-// without the samples of the candidates in it (a burst draws its block's
-// model towards itself): it is kept where rebuilding it under that model
-// takes away ModelSure times as much per flagged sample, it passes every
-// test of a change of the music, and neither sign of an onset passes
-// ModelOnsetSigns on its own.
+// A click that takes away less than ModelConfirm times as much, or does
+// not stand out of the levels around it, is judged again by the model of
+// its block fitted without the samples of the candidates in it (a burst
+// draws its block's model towards itself; a loud pop whitens it, raising
+// the errors around it): it is kept where rebuilding it under that model
+// takes away ModelSure times as much per flagged sample, its largest error
+// under that model passes the threshold in that model's errors around it
+// as above, it passes every test of a change of the music, and neither
+// sign of an onset passes ModelOnsetSigns on its own.
 // A click that is not sure is dropped where the other channel has
 // candidates over it (within ModelBothChannels), one of them one whose
 // music changes (as below), and rebuilding them and it takes away under

@@ -708,6 +708,42 @@ TEST(ModelDetect, ALongScratchInDenseLoudMusicIsFoundOnBothChannels) {
     }
 }
 
+// A loud pop over tones and hiss, weaker on the right channel: so much of
+// its block's error lies in it that the block's model, fitted to it, is
+// whitened, and the errors of the music around it rise until the pop no
+// longer stands out of them. Judged by the model fitted without it, it is
+// found on both channels, and nothing else is.
+TEST(ModelDetect, ALoudPopThatSkewsItsBlocksModelIsFoundOnBothChannels) {
+    const int n = 44100, at = 22000;
+    DeclickParams p;
+    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    struct Case {
+        unsigned Seed;
+        int Length;
+        double Height; // on the left channel; the right has 0.7 of it
+    };
+    for (const Case& c : {Case{4, 3, 8000}, Case{4, 6, 16000}, Case{4, 10, 16000}, Case{5, 10, 16000}}) {
+        std::mt19937 random(c.Seed);
+        std::normal_distribution<double> hiss(0.0, 200.0);
+        std::vector<int16_t> b(2 * n);
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch) {
+                double v = Tones(i + 300 * ch, 0.8) + hiss(random);
+                if (const int k = i - at; k >= 0 && k < c.Length)
+                    v += (ch == 0 ? 1 : 0.7) * c.Height * std::sin(std::numbers::pi * (k + 0.5) / c.Length);
+                b[2 * i + ch] = static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+            }
+        std::vector<Glitch> found;
+        FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
+        int channels = 0;
+        for (const Glitch& g : found) {
+            EXPECT_TRUE(g.First <= at && g.Last >= at + c.Length - 1) << c.Seed << " " << c.Length;
+            channels |= 1 << g.Channel;
+        }
+        EXPECT_EQ(channels, 3) << c.Seed << " " << c.Length;
+    }
+}
+
 // The worst error of a channel against the undamaged music around each click.
 double WorstError(const std::function<int(int)>& read, const std::vector<int>& music) {
     double worst = 0;
