@@ -372,26 +372,23 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
                Bursts(i, random, {8000, 20000, 32000}, 5000, 300);
     };
     // Snare hits over a bass note: the stick's first sample stands out like
-    // a tick, and the rattle after it rings on over 70 ms.
-    const auto snare = [](int i, std::mt19937& random) {
-        const std::initializer_list<int> hits = {5000, 13000, 21000, 29000, 37000};
-        double v = 1500 * std::sin(2 * std::numbers::pi * 110.0 * i / 44100) +
-                   std::normal_distribution<double>(0.0, 20.0)(random) + Bursts(i, random, hits, 60, 3000);
-        for (const int t : hits)
-            if (i == t) v -= 660;
-        return v;
+    // a tick of the given size, and the rattle after it rings on over 70 ms.
+    const auto snareHits = [](double rattle, double tick) {
+        return [rattle, tick](int i, std::mt19937& random) {
+            const std::initializer_list<int> hits = {5000, 13000, 21000, 29000, 37000};
+            double v = 1500 * std::sin(2 * std::numbers::pi * 110.0 * i / 44100) +
+                       std::normal_distribution<double>(0.0, 20.0)(random) +
+                       Bursts(i, random, hits, rattle, 3000);
+            for (const int t : hits)
+                if (i == t) v -= tick;
+            return v;
+        };
     };
+    const auto snare = snareHits(60, 660);
     // Softer snare hits: the rattle lifts the error level two and a half
     // times and changes the music the model of the bass knew; the stick's
     // tick is not strong enough to be a click whatever the music does.
-    const auto softSnare = [](int i, std::mt19937& random) {
-        const std::initializer_list<int> hits = {5000, 13000, 21000, 29000, 37000};
-        double v = 1500 * std::sin(2 * std::numbers::pi * 110.0 * i / 44100) +
-                   std::normal_distribution<double>(0.0, 20.0)(random) + Bursts(i, random, hits, 50, 3000);
-        for (const int t : hits)
-            if (i == t) v -= 550;
-        return v;
-    };
+    const auto softSnare = snareHits(50, 550);
     const auto loud = [](int i, std::mt19937& random) {
         return Tones(i, 2.5) + std::normal_distribution<double>(0.0, 300.0)(random);
     };
