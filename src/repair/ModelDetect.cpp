@@ -67,8 +67,8 @@ struct ChannelScratch {
     };
     std::vector<Candidate> candidates;
     // Of those (their indexes), the ones judged damage but for the tests of
-    // a change of the music, and the sure clicks kept (see TakeChanged).
-    std::vector<uint32_t> changed, sure;
+    // a change of the music, and the ones kept as clicks (see TakeChanged).
+    std::vector<uint32_t> changed, kept;
 
     // Room for a buffer of n samples.
     void Reserve(int32_t n) {
@@ -98,7 +98,7 @@ struct ChannelScratch {
         rhos.reserve(blocks);
         candidates.reserve(n / 2);
         changed.reserve(n / 2);
-        sure.reserve(n / 2);
+        kept.reserve(n / 2);
         errors.reserve(ModelSides);
     }
 };
@@ -834,7 +834,7 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
     int32_t done = -1; // the last sample of the click before
     s.candidates.clear();
     s.changed.clear();
-    s.sure.clear();
+    s.kept.clear();
     for (int32_t i = 0; i < n; ++i) {
         if (!strong(i)) continue;
         int32_t end = i;
@@ -925,7 +925,7 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
                 RepeatedInMusic(music, ch, ModelOrder, c.Click.First, c.Click.Last, p.RelAmplitude / 100.0,
                                 repeat))
                 continue;
-            if (sure) s.sure.push_back(static_cast<uint32_t>(k));
+            s.kept.push_back(static_cast<uint32_t>(k));
         }
         c.Kept = true;
         out.push_back(c.Click);
@@ -976,23 +976,32 @@ void DropShared(ChannelScratch (&channel)[2], std::vector<Glitch> (&found)[2]) {
 }
 
 // A click of one channel judged damage but for the tests of a change of the
-// music is kept where the other channel holds a sure click within
-// ModelBothChannels of it: a worn record's damage mostly strikes both
-// channels, and music that changes there changes on both, so the other
-// channel's click, too strong for any change of the music, shows that what
-// changes there is damage. It must still be no lasting jump of the music's
-// level and no clipped crest. Those kept are merged into found in order.
+// music is kept where the other channel holds a click within
+// ModelBothChannels of it that is kept and was not dropped as a sound both
+// channels carry (see DropShared): a worn record's damage mostly strikes
+// both channels, and music that changes there changes on both. That pair was
+// judged together already: the other click is sure, or rebuilding both takes
+// away ModelConfirm times as much per sample flagged on either channel, so
+// the damage is on both channels and both are repaired. It must still be no
+// lasting jump of the music's level and no clipped crest. Those kept are
+// merged into found in order.
 void TakeChanged(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch> (&found)[2]) {
     for (int ch = 0; ch < 2; ++ch) {
         ChannelScratch &s = channel[ch], &other = channel[1 - ch];
-        const auto sure = [&](size_t j) -> const Glitch& { return other.candidates[other.sure[j]].Click; };
+        const auto click = [&](size_t j) -> const ChannelScratch::Candidate& {
+            return other.candidates[other.kept[j]];
+        };
         std::vector<Glitch>& list = found[ch];
         const size_t own = list.size();
         size_t j = 0;
         for (const uint32_t k : s.changed) {
             const Glitch& g = s.candidates[k].Click;
-            while (j < other.sure.size() && sure(j).Last + ModelBothChannels < g.First) ++j;
-            if (j == other.sure.size() || sure(j).First > g.Last + ModelBothChannels) continue;
+            while (j < other.kept.size() && click(j).Click.Last + ModelBothChannels < g.First) ++j;
+            bool partner = false;
+            for (size_t m = j; m < other.kept.size() && click(m).Click.First <= g.Last + ModelBothChannels;
+                 ++m)
+                partner = partner || !click(m).Shared;
+            if (!partner) continue;
             const int32_t f = g.First - first, l = g.Last - first;
             const size_t block = ModelAt(s, f + (l - f) / 2);
             if (!LastingStep(s, ModelOrder, f, l) &&

@@ -537,6 +537,44 @@ TEST(ModelDetect, ALongBurstWhereTheMusicChangesIsAClickAndTheChangeIsNot) {
     }
 }
 
+// A short click on both channels just before a note enters on the right
+// alone: the left channel's music goes on, and its share of the click, too
+// weak to be sure, is kept as damage; the right channel's share fails the
+// tests of a change of the music, yet the pair is one click on both, whose
+// music changed on one of them. The note alone is no click.
+TEST(ModelDetect, AClickOnBothChannelsWhereTheMusicChangesOnOneIsAClickOnBoth) {
+    const int n = 44100, note = 20000, at = note - 40, length = 4;
+    std::mt19937 random(5);
+    std::normal_distribution<double> hiss(0.0, 300.0);
+    std::vector<double> x[2] = {std::vector<double>(n), std::vector<double>(n)};
+    for (int i = 0; i < n; ++i) {
+        const double w = 2 * std::numbers::pi * 2637.0 * (i - note) / 44100;
+        const double entering = i >= note ? 8000 * std::min(1.0, (i - note) / 40.0) *
+                                                (std::sin(w) + 0.5 * std::sin(2 * w) + 0.25 * std::sin(3 * w))
+                                          : 0;
+        x[0][i] = Tones(i, 0.5) + hiss(random);
+        x[1][i] = Tones(i, 0.5) + hiss(random) + entering;
+    }
+    DeclickParams p;
+    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    for (const double height : {0.0, 4500.0, 6000.0}) {
+        std::vector<int16_t> b(2 * n, 0);
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 2; ++c) {
+                const int k = i - at;
+                const double added = k >= 0 && k < length ? (k % 2 ? -height : height) : 0;
+                b[2 * i + c] = static_cast<int16_t>(std::clamp(x[c][i] + added, -32768.0, 32767.0));
+            }
+        std::vector<Glitch> found;
+        FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
+        ASSERT_EQ(found.size(), height > 0 ? 2u : 0u) << height;
+        for (const Glitch& g : found) {
+            EXPECT_LE(g.First, at) << height;
+            EXPECT_GE(g.Last, at + length - 1) << height;
+        }
+    }
+}
+
 // Stereo music: two tones and a noise shared by the channels, the right
 // channel carrying them at `gain` (negative: out of phase), each channel with
 // its own hiss of the given size besides, and clicks added to each channel.
