@@ -16,6 +16,9 @@ void ArWork::Reserve(int32_t samples, int order, int32_t gap) {
     Band.reserve(static_cast<size_t>(gap) * (std::min(order, gap - 1) + 1));
     Lags.reserve(order + 1);
     Rhs.reserve(gap);
+    FactorModel.reserve(order + 1);
+    FactorLags.reserve(order + 1);
+    Factor.reserve(static_cast<size_t>(gap) * (order + 1));
 }
 
 namespace {
@@ -182,6 +185,68 @@ void Filter(const double* in, const double* c, int p, int32_t from, int32_t to, 
     FilterBody<Step, FromSample>(in, c, p, from, to, out);
 }
 
+// The fall of a span by shapes (see SpanReduction::At): the sum of the
+// squared products of the l rows of length samples from rows with w, each
+// product in four sums of its own, which run side by side.
+[[gnu::always_inline]] inline double ShapedFallBody(const double* rows, size_t l, int length,
+                                                    const double* w) {
+    double fall = 0;
+    for (size_t j = 0; j < l; ++j) {
+        const double* row = rows + j * length;
+        Quad y = {};
+        int i = 0;
+        for (; i + 3 < length; i += 4) {
+            Quad r, v;
+            Load(r, row + i), Load(v, w + i);
+            y += r * v;
+        }
+        for (; i < length; ++i) y[0] += row[i] * w[i];
+        const double sum = (y[0] + y[1]) + (y[2] + y[3]);
+        fall += sum * sum;
+    }
+    return fall;
+}
+
+// The fall of a span free in each sample: |C^-1 w|^2 from the inverse's
+// columns, column by column so that each step runs over independent sums.
+[[gnu::always_inline]] inline double FreeFallBody(const double* inverse, size_t l, const double* w,
+                                                  double* y) {
+    std::fill_n(y, l, 0.0);
+    const double* column = inverse;
+    for (size_t j = 0; j < l; ++j) {
+        const double wj = w[j];
+        for (size_t i = j; i < l; ++i) y[i] += column[i - j] * wj;
+        column += l - j;
+    }
+    double fall = 0;
+    for (size_t i = 0; i < l; ++i) fall += y[i] * y[i];
+    return fall;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] double ShapedFallWide(const double* rows, size_t l, int length, const double* w) {
+    return ShapedFallBody(rows, l, length, w);
+}
+
+[[gnu::target("avx2")]] double FreeFallWide(const double* inverse, size_t l, const double* w, double* y) {
+    return FreeFallBody(inverse, l, w, y);
+}
+#endif
+
+double ShapedFall(const double* rows, size_t l, int length, const double* w) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Wide()) return ShapedFallWide(rows, l, length, w);
+#endif
+    return ShapedFallBody(rows, l, length, w);
+}
+
+double FreeFall(const double* inverse, size_t l, const double* w, double* y) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (Wide()) return FreeFallWide(inverse, l, w, y);
+#endif
+    return FreeFallBody(inverse, l, w, y);
+}
+
 } // namespace
 
 void BurgFit(std::span<const std::span<const double>> stretches, int order, ArCoefficients& a, ArWork& work) {
@@ -317,32 +382,53 @@ bool SpanReduction::Fit(const ArCoefficients& a, int length, int shapes) {
 }
 
 double SpanReduction::At(std::span<const double> d, int32_t t) {
-    const size_t l = Freedom();
     const double* w = d.data() + t;
-    double fall = 0;
-    if (shapes_ > 0) { // each row's product in four sums of their own, which run side by side
-        for (size_t j = 0; j < l; ++j) {
-            const double* row = projected_.data() + j * length_;
-            double y[4] = {0, 0, 0, 0};
-            int i = 0;
-            for (; i + 3 < length_; i += 4)
-                for (int k = 0; k < 4; ++k) y[k] += row[i + k] * w[i + k];
-            for (; i < length_; ++i) y[0] += row[i] * w[i];
-            const double sum = (y[0] + y[1]) + (y[2] + y[3]);
-            fall += sum * sum;
-        }
-        return fall;
-    }
-    double* y = solved_.data();
-    std::fill_n(y, l, 0.0);
-    // Column by column, so that each step runs over independent sums.
-    for (size_t j = 0; j < l; ++j) {
-        const double wj = w[j], *column = inverse_.data() + Column(j);
-        for (size_t i = j; i < l; ++i) y[i] += column[i - j] * wj;
-    }
-    for (size_t i = 0; i < l; ++i) fall += y[i] * y[i];
-    return fall;
+    if (shapes_ > 0) return ShapedFall(projected_.data(), Freedom(), length_, w);
+    return FreeFall(inverse_.data(), Freedom(), w, solved_.data());
 }
+
+namespace {
+
+// Makes work's factor of the equations under the model a hold rows 0 ..
+// rows - 1 (see ArWork::Factor); false when one of them is singular. Each
+// row as ArInterpolate factors it, the terms in the same order.
+bool FactorRows(const ArCoefficients& a, int32_t rows, ArWork& work) {
+    const int p = static_cast<int>(a.size()) - 1, w = p + 1;
+    if (work.FactorModel != a) {
+        work.FactorModel = a;
+        work.Factored = 0;
+        work.FactorFailed = false;
+        work.FactorLags.assign(w, 0.0);
+        for (int d = 0; d < w; ++d)
+            for (int k = 0; k + d <= p; ++k) work.FactorLags[d] += a[k] * a[k + d];
+    }
+    if (rows <= work.Factored) return true;
+    if (work.FactorFailed) return false;
+    std::vector<double>&r = work.Factor, &c = work.FactorLags;
+    r.resize(static_cast<size_t>(rows) * w);
+    for (int32_t i = work.Factored; i < rows; ++i) {
+        for (int d = std::min<int32_t>(w - 1, i); d >= 0; --d) {
+            const int32_t j = i - d;
+            double sum = c[d];
+            for (int k = 1; d + k < w && j - k >= 0; ++k)
+                sum -= r[static_cast<size_t>(i) * w + d + k] * r[static_cast<size_t>(j) * w + k];
+            if (d == 0) {
+                if (!(sum > 1e-12)) {
+                    work.Factored = i;
+                    work.FactorFailed = true;
+                    return false;
+                }
+                r[static_cast<size_t>(i) * w] = std::sqrt(sum);
+            } else {
+                r[static_cast<size_t>(i) * w + d] = sum / r[static_cast<size_t>(j) * w];
+            }
+        }
+    }
+    work.Factored = rows;
+    return true;
+}
+
+} // namespace
 
 bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoefficients& a) {
     ArWork work;
@@ -358,15 +444,15 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
     if (m <= 0) return true;
     // Every error e[n] with n in first .. nLast holds at least one unknown.
     const int32_t nLast = std::min(last + p, size - 1);
-    const auto inGap = [&](int32_t i) { return i >= first && i <= last; };
     const auto coef = [&](int32_t d) { return d >= 0 && d <= p ? a[d] : 0.0; };
     // The errors of the known samples alone.
     std::vector<double>& known = work.Known;
     known.assign(nLast - first + 1, 0.0);
     for (int32_t n = first; n <= nLast; ++n) {
+        // The terms of the samples after the gap, then of those before it.
         double sum = 0;
-        for (int k = 0; k <= p && n - k >= 0; ++k)
-            if (!inGap(n - k)) sum += a[k] * x[n - k];
+        for (int k = 0, end = std::min(p, n - last - 1); k <= end; ++k) sum += a[k] * x[n - k];
+        for (int k = n - first + 1, end = std::min(p, n); k <= end; ++k) sum += a[k] * x[n - k];
         known[n - first] = sum;
     }
     // The band of the normal equations: r[i][d] = R(i, i - d), d = 0 .. p
@@ -379,10 +465,17 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
     c.assign(w, 0.0);
     for (int d = 0; d < w; ++d)
         for (int k = 0; k + d <= p; ++k) c[d] += a[k] * a[k + d];
+    // The rows whose errors all lie inside x are the model's alone: those of
+    // its factor, kept from gap to gap.
+    const int32_t toeplitz = std::clamp(nLast - p - first + 1, 0, m);
+    if (!FactorRows(a, toeplitz, work)) return false;
+    for (int32_t i = 0; i < toeplitz; ++i)
+        for (int d = 0; d < w && d <= i; ++d)
+            r[static_cast<size_t>(i) * w + d] = work.Factor[static_cast<size_t>(i) * (p + 1) + d];
     for (int32_t i = 0; i < m; ++i) {
         const int32_t ui = first + i;
-        for (int d = 0; d < w && d <= i; ++d) {
-            const int32_t uj = ui - d; // uj <= ui
+        for (int d = 0; i >= toeplitz && d < w && d <= i; ++d) { // the rest are factored
+            const int32_t uj = ui - d;                           // uj <= ui
             if (uj + p <= nLast) {
                 r[static_cast<size_t>(i) * w + d] = c[d];
                 continue;
@@ -392,11 +485,11 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
             r[static_cast<size_t>(i) * w + d] = sum;
         }
         double sum = 0;
-        for (int32_t n = ui; n <= std::min(ui + p, nLast); ++n) sum += coef(n - ui) * known[n - first];
+        for (int32_t n = ui; n <= std::min(ui + p, nLast); ++n) sum += a[n - ui] * known[n - first];
         rhs[i] = -sum;
     }
     // Band Cholesky, R = L L^T, L stored as the band of r.
-    for (int32_t i = 0; i < m; ++i) {
+    for (int32_t i = toeplitz; i < m; ++i) {
         for (int d = std::min<int32_t>(w - 1, i); d >= 0; --d) {
             const int32_t j = i - d;
             double sum = r[static_cast<size_t>(i) * w + d];

@@ -21,6 +21,16 @@ struct ArWork {
     std::vector<double> Known, Band, Rhs; // the interpolation's system
     std::vector<double> Lags;             // the model's autocorrelation
     ArCoefficients Model;                 // the model ArRestore fits
+    // The Cholesky factor of the interpolation's equations far enough from
+    // the end of x that they are those of the model's autocorrelation: the
+    // same for every gap under one model, which the first rows of a longer
+    // gap's share with a shorter one's. Kept for the last model interpolated
+    // with (FactorModel), Factored rows of width order + 1; FactorFailed
+    // when the row after them is singular.
+    ArCoefficients FactorModel;
+    std::vector<double> Factor, FactorLags;
+    int32_t Factored = 0;
+    bool FactorFailed = false;
 
     // Room for stretches of up to samples in all, models of up to order and
     // gaps of up to gap samples.

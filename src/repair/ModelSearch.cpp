@@ -32,13 +32,14 @@ struct Segment {
     std::vector<int16_t> Samples, Read;
     std::vector<Glitch> Found;
 
-    void Search(const DeclickParams& p, bool repair, const MusicAround& music) {
+    void Search(const DeclickParams& p, bool repair, const MusicAround& music, ModelScratch& scratch,
+                RebuildWork& rebuild) {
         Found.clear();
-        FindModelClicks(p, Samples.data(), First, Last, From, To, Found, nullptr, &music);
+        FindModelClicks(p, Samples.data(), First, Last, From, To, Found, &scratch, &music);
         if (!repair) return;
         Read = Samples;
         for (const Glitch& g : Found)
-            RebuildInBuffer(Samples.data(), First, Last, g.Channel, g.First, g.Last, CurveOf(p));
+            RebuildInBuffer(Samples.data(), First, Last, g.Channel, g.First, g.Last, CurveOf(p), &rebuild);
     }
 
     // Writes back the runs of samples the repairs changed, nothing else.
@@ -61,6 +62,13 @@ struct Segment {
     }
 };
 
+// The storage one core searches with, kept from batch to batch: a batch's
+// threads end with it, and storage of their own would be made afresh each time.
+struct WorkerStorage {
+    ModelScratch Model;
+    RebuildWork Rebuild;
+};
+
 } // namespace
 
 int32_t SearchWithModel(WaveFile& wave, const DeclickParams& p, Stream& file, GlitchList& clicks,
@@ -72,6 +80,7 @@ int32_t SearchWithModel(WaveFile& wave, const DeclickParams& p, Stream& file, Gl
     // The cores take a batch's segments one by one, so that one slow segment
     // does not hold the others up.
     std::vector<Segment> batch(static_cast<size_t>(std::min(SegmentsPerBatch, segments)));
+    std::vector<WorkerStorage> storage(std::min<size_t>(cores, batch.size()));
     // The batch's samples and the music within ModelRepeatReach of them, read
     // once: the segments take theirs from it, and their clicks are compared
     // with the music around them (read, as the margins are, before the
@@ -103,12 +112,14 @@ int32_t SearchWithModel(WaveFile& wave, const DeclickParams& p, Stream& file, Gl
         }
         {
             std::atomic<size_t> taken{0};
-            const auto work = [&] {
-                for (size_t k; (k = taken++) < n;) batch[k].Search(p, repairInPlace, music);
+            const auto work = [&](WorkerStorage& own) {
+                for (size_t k; (k = taken++) < n;)
+                    batch[k].Search(p, repairInPlace, music, own.Model, own.Rebuild);
             };
             std::vector<std::jthread> workers;
-            for (size_t w = 1; w < std::min<size_t>(cores, n); ++w) workers.emplace_back(work);
-            work();
+            for (size_t w = 1; w < std::min(storage.size(), n); ++w)
+                workers.emplace_back(work, std::ref(storage[w]));
+            work(storage[0]);
         }
         for (size_t k = 0; k < n; ++k) {
             const Segment& s = batch[k];
