@@ -67,7 +67,8 @@ struct ChannelScratch {
     };
     std::vector<Candidate> candidates;
     // Of those (their indexes), the ones judged damage but for the tests of
-    // a change of the music, and the ones kept as clicks (see TakeChanged).
+    // a change of the music or, sure, for standing out of the music around
+    // them, and the ones kept as clicks (see TakeChanged).
     std::vector<uint32_t> changed, kept;
 
     // Room for a buffer of n samples.
@@ -912,8 +913,12 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
                 if (c.Music) continue;
                 const Strength clean = Refitted(s, block, first, f, l, c.Damaged);
                 if (!std::isfinite(clean.PerDamaged) || clean.PerDamaged < ModelSure || OnsetSign(s, f, l) ||
-                    !StandsOutUnder(p, s, s.clean, f, l))
+                    !StandsOutUnder(p, s, s.clean, f, l)) {
+                    // Sure damage that a loud sound right beside it hides.
+                    if (sure && std::isfinite(strength.PerDamaged))
+                        s.changed.push_back(static_cast<uint32_t>(k));
                     continue;
+                }
                 c.Taken = clean.Taken;
             }
             if (c.Music) {
@@ -976,10 +981,12 @@ void DropShared(ChannelScratch (&channel)[2], std::vector<Glitch> (&found)[2]) {
 }
 
 // A click of one channel judged damage but for the tests of a change of the
-// music is kept where the other channel holds a click within
-// ModelBothChannels of it that is kept and was not dropped as a sound both
-// channels carry (see DropShared): a worn record's damage mostly strikes
-// both channels, and music that changes there changes on both. That pair was
+// music, or sure but for standing out of the music right around it (a drum
+// struck beside it raises the errors there), is kept where the other channel
+// holds a click within ModelBothChannels of it that is kept and was not
+// dropped as a sound both channels carry (see DropShared): a worn record's
+// damage mostly strikes both channels, and music that changes there changes
+// on both. That pair was
 // judged together already: the other click is sure, or rebuilding both takes
 // away ModelConfirm times as much per sample flagged on either channel, so
 // the damage is on both channels and both are repaired. It must still be no

@@ -575,6 +575,47 @@ TEST(ModelDetect, AClickOnBothChannelsWhereTheMusicChangesOnOneIsAClickOnBoth) {
     }
 }
 
+// A click on both channels 100 samples before a snare struck on the right
+// alone: the right channel's share is far stronger than the music could
+// make it, but the snare's errors around it hide it and an onset follows.
+// Where the left channel's share is kept, the pair is one click on both;
+// the right channel's share alone, or the snare alone, is no click.
+TEST(ModelDetect, AStrongClickHiddenByASoundStruckOnOneChannelIsAClickWithItsPartner) {
+    const int n = 44100, snare = 20000, at = snare - 100, length = 4;
+    std::mt19937 random(5);
+    std::normal_distribution<double> hiss(0.0, 300.0), rattle(0.0, 1.0);
+    std::vector<double> x[2] = {std::vector<double>(n), std::vector<double>(n)};
+    for (int i = 0; i < n; ++i) {
+        const double struck = i >= snare ? 3000 * std::exp(-(i - snare) / 2000.0) * rattle(random) : 0;
+        x[0][i] = Tones(i, 0.5) + hiss(random);
+        x[1][i] = Tones(i, 0.5) + hiss(random) + struck;
+    }
+    DeclickParams p;
+    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    // The click's height on the left and on the right, and the clicks found.
+    const struct {
+        double Left, Right;
+        size_t Found;
+    } cases[] = {{0, 0, 0}, {0, 10000, 0}, {4500, 0, 1}, {4500, 10000, 2}, {6000, 10000, 2}};
+    for (const auto& c : cases) {
+        std::vector<int16_t> b(2 * n, 0);
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch) {
+                const int k = i - at;
+                const double height = ch == 0 ? c.Left : c.Right;
+                const double added = k >= 0 && k < length ? (k % 2 ? -height : height) : 0;
+                b[2 * i + ch] = static_cast<int16_t>(std::clamp(x[ch][i] + added, -32768.0, 32767.0));
+            }
+        std::vector<Glitch> found;
+        FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
+        ASSERT_EQ(found.size(), c.Found) << c.Left << " and " << c.Right;
+        for (const Glitch& g : found) {
+            EXPECT_LE(g.First, at) << c.Left << " and " << c.Right;
+            EXPECT_GE(g.Last, at + length - 1) << c.Left << " and " << c.Right;
+        }
+    }
+}
+
 // Stereo music: two tones and a noise shared by the channels, the right
 // channel carrying them at `gain` (negative: out of phase), each channel with
 // its own hiss of the given size besides, and clicks added to each channel.
