@@ -24,6 +24,7 @@ constexpr int SmoothWidths[] = {4, 6, 8, 12, 16, 24, 32};
 // thread that searches buffer after buffer allocates only at first.
 struct ChannelScratch {
     std::vector<double> x, e, back, magnitudes, rebuilt;
+    std::vector<double> unchanged; // the squared errors around a click as it is (see Refine)
     // The music on each side of a click run on across it by the model (see LastingStep).
     std::vector<double> ahead, behind;
     // Per sample and direction (forward, backward): 2 beyond the threshold,
@@ -36,7 +37,7 @@ struct ChannelScratch {
     // The span statistic: the interpolation errors, the samples inside a
     // span beyond its threshold, and for each first sample of such a span
     // the length of its strongest and how far that passed its threshold.
-    std::vector<double> d, spanRatio, smoothRatio, energy;
+    std::vector<double> d, spanRatio, smoothRatio, energy, longestFalls;
     std::vector<uint8_t> spanned, spanLength, smoothKind;
     SpanReduction spans[SpanLengths];
     // The smooth spans' statistics, one for each of SmoothWidths, and for each
@@ -73,9 +74,11 @@ struct ChannelScratch {
 
     // Room for a buffer of n samples.
     void Reserve(int32_t n) {
-        for (auto* v : {&x, &e, &back, &magnitudes, &rebuilt, &d, &spanRatio, &smoothRatio, &ahead, &behind})
+        for (auto* v : {&x, &e, &back, &magnitudes, &rebuilt, &unchanged, &d, &spanRatio, &smoothRatio,
+                        &ahead, &behind})
             v->reserve(n);
         energy.reserve(ModelBlock + 1);
+        longestFalls.reserve(ModelBlock + 1);
         for (auto* v : {&forward, &backward, &spanned, &spanLength, &smoothKind, &joint}) v->reserve(n);
         judged.reserve(n);
         thresholds.reserve(n);
@@ -154,14 +157,50 @@ void FlagSpans(const DeclickParams& p, ChannelScratch& s, const ArCoefficients& 
     std::vector<double>& sums = s.energy; // of the squared errors from `from` on
     sums.assign(1, 0.0);
     for (int32_t i = from; i < end + order; ++i) sums.push_back(sums.back() + s.e[i] * s.e[i]);
+    // Nor can a span take away more than a longer one that holds it, free
+    // in each of its samples: the longest spans' falls, weighed first (by
+    // the step of theirs from `from`; infinite where not known), bound
+    // those of the shorter spans and the smooth spans they hold, which are
+    // weighed only where that bound does not keep them under their
+    // threshold (with room for the rounding of both falls).
+    constexpr int longest = ModelLongestSpan;
+    const int32_t step = SpanStep(longest, false);
+    std::vector<double>& falls = s.longestFalls;
+    falls.assign(std::max(0, to - from) / step + 1, INFINITY);
+    SpanReduction& outer = s.spans[SpanLengths - 1];
+    bool outerFitted = false;
+    for (int32_t t = from; t < to && t + longest <= end; t += step) {
+        const double energy = sums[t + longest + order - from] - sums[t - from];
+        if (energy <= SpanThreshold(p, longest) * variance) {
+            falls[(t - from) / step] = energy;
+            continue;
+        }
+        if (!outerFitted && !(outerFitted = outer.Fit(a, longest))) break;
+        falls[(t - from) / step] = outer.At(s.d, t);
+    }
+    const auto bound = [&](int32_t t, int length) {
+        double most = INFINITY;
+        const int32_t lo = std::max(0, t + length - longest - from + step - 1) / step;
+        for (int32_t j = lo; j <= (t - from) / step; ++j) most = std::min(most, falls[j]);
+        return most;
+    };
     const auto flag = [&](SpanReduction& span, int length, int shapes, std::vector<double>& ratios,
                           std::vector<uint8_t>& kinds, uint8_t kind) {
         const double limit = SpanThreshold(p, shapes > 0 ? shapes : length) * variance;
+        const bool outermost = shapes == 0 && length == longest;
         bool fitted = false;
         for (int32_t t = from; t < to && t + length <= end; t += SpanStep(length, shapes > 0)) {
             if (sums[t + length + order - from] - sums[t - from] <= limit) continue;
-            if (!fitted && !(fitted = span.Fit(a, length, shapes))) break;
-            const double ratio = span.At(s.d, t) / limit;
+            double fall;
+            if (outermost) {
+                if (!outerFitted) break;
+                fall = falls[(t - from) / step];
+            } else {
+                if (length <= longest && bound(t, length) < limit * (1 - 1e-3)) continue;
+                if (!fitted && !(fitted = span.Fit(a, length, shapes))) break;
+                fall = span.At(s.d, t);
+            }
+            const double ratio = fall / limit;
             if (ratio <= 1) continue;
             std::fill_n(s.spanned.begin() + t, length, 1);
             if (ratio > ratios[t]) ratios[t] = ratio, kinds[t] = kind;
@@ -277,14 +316,21 @@ void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int c
 }
 
 // The squared prediction errors of from .. to with f .. l rebuilt by AR
-// interpolation; -1 when the system is singular.
+// interpolation; -1 when the system is singular. Given the squared errors of
+// from .. to as the samples are (unchanged), only those the rebuilt samples
+// enter are taken afresh.
 double LeftAfterRebuild(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l, int32_t from,
-                        int32_t to) {
-    const int32_t start = std::max(0, from - (static_cast<int32_t>(a.size()) - 1));
+                        int32_t to, const double* unchanged = nullptr) {
+    const int p = static_cast<int>(a.size()) - 1;
+    const int32_t start = std::max(0, from - p);
     s.rebuilt.assign(s.x.begin() + start, s.x.begin() + to + 1);
     if (!ArInterpolate(s.rebuilt, f - start, l - start, a, s.ar)) return -1;
     double left = 0;
     for (int32_t i = from; i <= to; ++i) {
+        if (unchanged && (i < f || i > l + p)) {
+            left += unchanged[i - from];
+            continue;
+        }
         const double r = ErrorAt(s.rebuilt, i - start, 0, a);
         left += r * r;
     }
@@ -302,8 +348,14 @@ void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t
             int32_t& l, int32_t in = 0, int32_t out = ModelReach) {
     const int p = static_cast<int>(a.size()) - 1;
     const int32_t from = std::max(lo, f - out), to = std::min(hi, l + out + p);
+    std::vector<double>& unchanged = s.unchanged;
+    unchanged.resize(std::max(0, to - from + 1));
+    for (int32_t i = from; i <= to; ++i) {
+        const double r = ErrorAt(s.x, i, 0, a);
+        unchanged[i - from] = r * r;
+    }
     const auto cost = [&](int32_t first, int32_t last) {
-        const double left = LeftAfterRebuild(s, a, first, last, from, to);
+        const double left = LeftAfterRebuild(s, a, first, last, from, to, unchanged.data());
         return left < 0 ? INFINITY : left + ModelGrowth * variance * (last - first + 1);
     };
     double best = cost(f, l);
