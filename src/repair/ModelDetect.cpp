@@ -801,11 +801,16 @@ double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& s
 
 // The click that the span of span.Length() samples from t finds in channel
 // ch, grown and refined within lo .. hi (indexes into the buffer); false where
-// it is no damage. A smooth span must also be no jump over its extent (see
-// LastingStep, not carried on): a rounded step of the music's own wave is
-// what it would take for a pop, which leaves the music where it was going.
-bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, int32_t t, int32_t lo,
-               int32_t hi, int ch, Glitch& g) {
+// it is no damage. Its strength is judged by the block's model and, where
+// that finds it too weak, by that model fitted without the block's
+// candidates and the span (see Refitted): a pop many times the music's
+// height draws its block's model towards itself, which then predicts it
+// nearly as well as the music. A smooth span must also be no jump over its
+// extent (see LastingStep, not carried on): a rounded step of the music's own
+// wave is what it would take for a pop, which leaves the music where it was
+// going.
+bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, int32_t first, int32_t t,
+               int32_t lo, int32_t hi, int ch, Glitch& g) {
     const int length = span.Length();
     const bool smooth = span.Freedom() < length;
     if (AtFullScale(s, t - ModelOrder, t + length - 1 + ModelOrder)) return false;
@@ -819,8 +824,11 @@ bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, i
     int32_t f = std::max(0, t - grow), l = std::min(n - 1, t + length - 1 + grow);
     if (f < lo || l > hi) return false;
     if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
-    const Strength strength = Rebuilding(s, s.a, f, l, 1);
-    if (strength.PerDamaged < ModelSpanConfirm * threshold || strength.PerRebuilt < ModelDense) return false;
+    const auto weak = [&](const Strength& strength) {
+        return !std::isfinite(strength.PerDamaged) || strength.PerDamaged < ModelSpanConfirm * threshold ||
+               strength.PerRebuilt < ModelDense;
+    };
+    if (weak(Rebuilding(s, s.a, f, l, 1)) && weak(Refitted(s, block, first, f, l, 1))) return false;
     const Levels levels = LevelsAround(s, f, l, s.magnitudes);
     const double local = MedianToDeviation * std::max(levels.Before, levels.After);
     if (fall <= threshold * local * local || Onset(s, f, l) || !Unchanged(s, ModelOrder, f, l) ||
@@ -858,9 +866,9 @@ void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_
         if (out.size() > found) lo = std::max(lo, out.back().Last - first + 1);
         const int32_t hi = next < s.candidates.size() ? s.candidates[next].Click.First - first - 1 : n - 1;
         Glitch g;
-        if ((t >= 0 && SpanClick(p, s, s.spans[std::countr_zero(static_cast<unsigned>(s.spanLength[t]))], t,
-                                 lo, hi, ch, g)) ||
-            (u >= 0 && SpanClick(p, s, s.smooth[s.smoothKind[u] - 1], u, lo, hi, ch, g))) {
+        if ((t >= 0 && SpanClick(p, s, s.spans[std::countr_zero(static_cast<unsigned>(s.spanLength[t]))],
+                                 first, t, lo, hi, ch, g)) ||
+            (u >= 0 && SpanClick(p, s, s.smooth[s.smoothKind[u] - 1], first, u, lo, hi, ch, g))) {
             g.First += first;
             g.Last += first;
             if (!RepeatedInMusic(music, ch, ModelOrder, g.First, g.Last, p.RelAmplitude / 100.0, repeat))

@@ -148,7 +148,9 @@ private:
 // from any, its fall is at least ModelSpanContrast times that of every span of
 // its length within ModelLocalSpan samples on each side (beyond ModelOrder
 // samples of it), rebuilding its extent takes away at least ModelSpanConfirm
-// times that threshold in errors of the size it leaves, its fall passes the
+// times that threshold in errors of the size it leaves (by the block's model,
+// or by that model fitted without the block's candidates and the span: a
+// loud pop draws its block's model towards itself), its fall passes the
 // threshold in the local error level of StandsOut with no onset there, and
 // the music goes on across it as before. Spans of 4 to 32 samples that change
 // only by ModelSmoothShapes smooth shapes (a rounded pop, which the model

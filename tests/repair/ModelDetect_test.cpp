@@ -616,6 +616,41 @@ TEST(ModelDetect, AStrongClickHiddenByASoundStruckOnOneChannelIsAClickWithItsPar
     }
 }
 
+// A rounded pop many times the music's height, in dense music (two tones and
+// loud hiss): so loud a pop draws its block's model towards itself, which
+// then predicts it nearly as well as the music; judged by the block's model
+// fitted without it, it is found on both channels, over its extent.
+TEST(ModelDetect, ALoudPopThatTheBlocksModelLearntIsFoundAsASpan) {
+    const int n = 44100, at = 20000;
+    DeclickParams p;
+    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    const struct {
+        int Width;
+        double Height;
+    } pops[] = {{8, 0}, {8, 16000}, {10, 16000}, {10, 18000}};
+    for (const auto& pop : pops) {
+        std::mt19937 random(5);
+        std::normal_distribution<double> hiss(0.0, 1000.0);
+        std::vector<int16_t> b(2 * n, 0);
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < 2; ++c) {
+                const int k = i - at;
+                const double added = k >= 0 && k < pop.Width
+                                         ? pop.Height * std::sin(std::numbers::pi * (k + 0.5) / pop.Width)
+                                         : 0;
+                b[2 * i + c] =
+                    static_cast<int16_t>(std::clamp(Tones(i, 0.5) + hiss(random) + added, -32768.0, 32767.0));
+            }
+        std::vector<Glitch> found;
+        FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
+        ASSERT_EQ(found.size(), pop.Height > 0 ? 2u : 0u) << pop.Width << " samples of " << pop.Height;
+        for (const Glitch& g : found) {
+            EXPECT_LE(g.First, at) << pop.Width << " samples of " << pop.Height;
+            EXPECT_GE(g.Last, at + pop.Width - 1) << pop.Width << " samples of " << pop.Height;
+        }
+    }
+}
+
 // Stereo music: two tones and a noise shared by the channels, the right
 // channel carrying them at `gain` (negative: out of phase), each channel with
 // its own hiss of the given size besides, and clicks added to each channel.
