@@ -799,16 +799,30 @@ double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& s
                                                                                                     : 0;
 }
 
+// Whether the click over f .. l, just rebuilt by Refitted (in s.rebuilt), is
+// taller than the music of its block: somewhere it departs from the rebuilt
+// music by more than the block's root mean square. Only damage as loud as the
+// music itself draws the block's model towards itself.
+bool Towers(const ChannelScratch& s, size_t block, int32_t f, int32_t l) {
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const int32_t bs = s.starts[block], be = std::min(bs + ModelBlock, n);
+    double power = 0;
+    for (int32_t i = bs; i < be; ++i) power += s.x[i] * s.x[i];
+    const int32_t from = std::max(0, f - (static_cast<int32_t>(s.clean.size()) - 1));
+    double peak = 0;
+    for (int32_t i = f; i <= l; ++i) peak = std::max(peak, std::abs(s.x[i] - s.rebuilt[i - from]));
+    return peak * peak > power / (be - bs);
+}
+
 // The click that the span of span.Length() samples from t finds in channel
 // ch, grown and refined within lo .. hi (indexes into the buffer); false where
 // it is no damage. Its strength is judged by the block's model and, where
 // that finds it too weak, by that model fitted without the block's
-// candidates and the span (see Refitted): a pop many times the music's
-// height draws its block's model towards itself, which then predicts it
-// nearly as well as the music. A smooth span must also be no jump over its
-// extent (see LastingStep, not carried on): a rounded step of the music's own
-// wave is what it would take for a pop, which leaves the music where it was
-// going.
+// candidates and the span (see Refitted), where it is taller than the
+// music (see Towers): a pop many times the music's height draws its block's
+// model towards itself, which then predicts it nearly as well as the music. A smooth span must also be no
+// jump over its extent (see LastingStep, not carried on): a rounded step of the music's own wave is what it
+// would take for a pop, which leaves the music where it was going.
 bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, int32_t first, int32_t t,
                int32_t lo, int32_t hi, int ch, Glitch& g) {
     const int length = span.Length();
@@ -828,7 +842,9 @@ bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, i
         return !std::isfinite(strength.PerDamaged) || strength.PerDamaged < ModelSpanConfirm * threshold ||
                strength.PerRebuilt < ModelDense;
     };
-    if (weak(Rebuilding(s, s.a, f, l, 1)) && weak(Refitted(s, block, first, f, l, 1))) return false;
+    if (weak(Rebuilding(s, s.a, f, l, 1)) &&
+        (weak(Refitted(s, block, first, f, l, 1)) || !Towers(s, block, f, l)))
+        return false;
     const Levels levels = LevelsAround(s, f, l, s.magnitudes);
     const double local = MedianToDeviation * std::max(levels.Before, levels.After);
     if (fall <= threshold * local * local || Onset(s, f, l) || !Unchanged(s, ModelOrder, f, l) ||

@@ -149,8 +149,10 @@ private:
 // its length within ModelLocalSpan samples on each side (beyond ModelOrder
 // samples of it), rebuilding its extent takes away at least ModelSpanConfirm
 // times that threshold in errors of the size it leaves (by the block's model,
-// or by that model fitted without the block's candidates and the span: a
-// loud pop draws its block's model towards itself), its fall passes the
+// or by that model fitted without the block's candidates and the span where
+// it departs from the music rebuilt there by more than the block's root mean
+// square: a pop louder than the music draws its block's model towards
+// itself), its fall passes the
 // threshold in the local error level of StandsOut with no onset there, and
 // the music goes on across it as before. Spans of 4 to 32 samples that change
 // only by ModelSmoothShapes smooth shapes (a rounded pop, which the model
