@@ -137,7 +137,7 @@ double SpanThreshold(const DeclickParams& p, int length) {
 // The step between the spans of a length tested: a quarter of a span free in
 // each sample, an eighth of a smooth span, whose shapes must lie on the
 // damage to take it in.
-int SpanStep(int length, bool smooth) {
+constexpr int SpanStep(int length, bool smooth) {
     return std::max(1, length / (smooth ? 8 : 4));
 }
 
@@ -155,8 +155,9 @@ void FlagSpans(const DeclickParams& p, ChannelScratch& s, const ArCoefficients& 
                int32_t from, int32_t to, int32_t end) {
     const int order = static_cast<int>(a.size()) - 1;
     std::vector<double>& sums = s.energy; // of the squared errors from `from` on
-    sums.assign(1, 0.0);
-    for (int32_t i = from; i < end + order; ++i) sums.push_back(sums.back() + s.e[i] * s.e[i]);
+    sums.resize(std::max(0, end + order - from) + 1);
+    sums[0] = 0;
+    for (int32_t i = from; i < end + order; ++i) sums[i - from + 1] = sums[i - from] + s.e[i] * s.e[i];
     // Nor can a span take away more than a longer one that holds it, free
     // in each of its samples: the longest spans' falls, weighed first (by
     // the step of theirs from `from`; infinite where not known), bound
@@ -164,7 +165,7 @@ void FlagSpans(const DeclickParams& p, ChannelScratch& s, const ArCoefficients& 
     // weighed only where that bound does not keep them under their
     // threshold (with room for the rounding of both falls).
     constexpr int longest = ModelLongestSpan;
-    const int32_t step = SpanStep(longest, false);
+    constexpr int32_t step = SpanStep(longest, false);
     std::vector<double>& falls = s.longestFalls;
     falls.assign(std::max(0, to - from) / step + 1, INFINITY);
     SpanReduction& outer = s.spans[SpanLengths - 1];
@@ -188,8 +189,9 @@ void FlagSpans(const DeclickParams& p, ChannelScratch& s, const ArCoefficients& 
                           std::vector<uint8_t>& kinds, uint8_t kind) {
         const double limit = SpanThreshold(p, shapes > 0 ? shapes : length) * variance;
         const bool outermost = shapes == 0 && length == longest;
+        const int32_t stride = SpanStep(length, shapes > 0);
         bool fitted = false;
-        for (int32_t t = from; t < to && t + length <= end; t += SpanStep(length, shapes > 0)) {
+        for (int32_t t = from; t < to && t + length <= end; t += stride) {
             if (sums[t + length + order - from] - sums[t - from] <= limit) continue;
             double fall;
             if (outermost) {
