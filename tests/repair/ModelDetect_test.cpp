@@ -493,6 +493,15 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
     }
 }
 
+// A bright note that enters at sample note, rising to its height over rise
+// samples.
+double EnteringNote(int i, int note, double height, double rise) {
+    if (i < note) return 0;
+    const double w = 2 * std::numbers::pi * 2637.0 * (i - note) / 44100;
+    return height * std::min(1.0, (i - note) / rise) *
+           (std::sin(w) + 0.5 * std::sin(2 * w) + 0.25 * std::sin(3 * w));
+}
+
 // A burst of scratch noise right where a note enters over a bass and hiss:
 // the music changes across it, so only the strength of the whole burst tells
 // it from the note's own start, which is no click. The same burst, weaker, on
@@ -504,10 +513,7 @@ TEST(ModelDetect, ALongBurstWhereTheMusicChangesIsAClickAndTheChangeIsNot) {
     std::normal_distribution<double> hiss(0.0, 300.0);
     std::vector<double> x[2] = {std::vector<double>(n), std::vector<double>(n)};
     for (int i = 0; i < n; ++i) {
-        const double w = 2 * std::numbers::pi * 2637.0 * (i - note) / 44100;
-        const double entering = i >= note ? 3000 * std::min(1.0, (i - note) / 400.0) *
-                                                (std::sin(w) + 0.5 * std::sin(2 * w) + 0.25 * std::sin(3 * w))
-                                          : 0;
+        const double entering = EnteringNote(i, note, 3000, 400);
         for (std::vector<double>& c : x) c[i] = Tones(i, 0.5) + hiss(random) + entering;
     }
     DeclickParams p;
@@ -548,12 +554,8 @@ TEST(ModelDetect, AClickOnBothChannelsWhereTheMusicChangesOnOneIsAClickOnBoth) {
     std::normal_distribution<double> hiss(0.0, 300.0);
     std::vector<double> x[2] = {std::vector<double>(n), std::vector<double>(n)};
     for (int i = 0; i < n; ++i) {
-        const double w = 2 * std::numbers::pi * 2637.0 * (i - note) / 44100;
-        const double entering = i >= note ? 8000 * std::min(1.0, (i - note) / 40.0) *
-                                                (std::sin(w) + 0.5 * std::sin(2 * w) + 0.25 * std::sin(3 * w))
-                                          : 0;
         x[0][i] = Tones(i, 0.5) + hiss(random);
-        x[1][i] = Tones(i, 0.5) + hiss(random) + entering;
+        x[1][i] = Tones(i, 0.5) + hiss(random) + EnteringNote(i, note, 8000, 40);
     }
     DeclickParams p;
     ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
