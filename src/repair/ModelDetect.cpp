@@ -222,6 +222,19 @@ double ErrorAt(std::span<const double> x, int32_t i, int32_t from, const ArCoeff
     return sum;
 }
 
+// The backward prediction error of x[i] by the model a, from the samples after it.
+double BackwardErrorAt(std::span<const double> x, int32_t i, const ArCoefficients& a) {
+    double sum = x[i];
+    for (int k = 1; k < static_cast<int>(a.size()); ++k) sum += a[k] * x[i + k];
+    return sum;
+}
+
+// The clicks of list from own on, in order, merged among those before own.
+void MergeByFirst(std::vector<Glitch>& list, size_t own) {
+    std::inplace_merge(list.begin(), list.begin() + static_cast<ptrdiff_t>(own), list.end(),
+                       [](const Glitch& a, const Glitch& b) { return a.First < b.First; });
+}
+
 // The side of full scale a sample lies at: 1 at the top, -1 at the bottom, else 0.
 int Rail(double v) {
     return v >= std::numeric_limits<int16_t>::max() ? 1 : v <= std::numeric_limits<int16_t>::min() ? -1 : 0;
@@ -256,18 +269,9 @@ uint8_t Flag(double error, double threshold, double lower) {
 // where both are raised.
 void FlagChannel(const DeclickParams& p, const int16_t* buffer, int32_t n, int ch, ChannelScratch& s) {
     s.x.resize(n);
-    s.e.assign(n, 0.0);
-    s.back.assign(n, 0.0);
-    s.forward.assign(n, 0);
-    s.backward.assign(n, 0);
-    s.d.assign(n, 0.0);
-    s.spanRatio.assign(n, 0.0);
-    s.smoothRatio.assign(n, 0.0);
-    s.spanned.assign(n, 0);
-    s.spanLength.assign(n, 0);
-    s.smoothKind.assign(n, 0);
-    s.joint.assign(n, 0);
-    s.judged.assign(n, 0.0);
+    for (auto* v : {&s.e, &s.back, &s.d, &s.spanRatio, &s.smoothRatio, &s.judged}) v->assign(n, 0.0);
+    for (auto* v : {&s.forward, &s.backward, &s.spanned, &s.spanLength, &s.smoothKind, &s.joint})
+        v->assign(n, 0);
     s.thresholds.assign(n, INFINITY);
     s.models.clear();
     s.spreads.clear();
@@ -400,8 +404,7 @@ void ReachTails(ChannelScratch& s, int32_t grow, int32_t lo, int32_t hi, int32_t
     size_t count = 0;
     for (const std::span<const double> side : sides)
         for (size_t i = p; i < side.size(); ++i, ++count) {
-            double e = side[i];
-            for (int k = 1; k <= p; ++k) e += a[k] * side[i - k];
+            const double e = ErrorAt(side, static_cast<int32_t>(i), 0, a);
             sum += e * e;
         }
     if (count == 0) return;
@@ -477,13 +480,9 @@ Strength Refitted(ChannelScratch& s, size_t block, int32_t first, int32_t f, int
 // The median size of the prediction errors of x[from .. to) by the model a,
 // forwards (each sample from the p before it) or backwards (from the p after).
 double MedianError(ChannelScratch& s, const ArCoefficients& a, int32_t from, int32_t to, bool forwards) {
-    const int p = static_cast<int>(a.size()) - 1;
     s.errors.clear();
-    for (int32_t i = from; i < to; ++i) {
-        double e = s.x[i];
-        for (int k = 1; k <= p; ++k) e += a[k] * s.x[forwards ? i - k : i + k];
-        s.errors.push_back(std::abs(e));
-    }
+    for (int32_t i = from; i < to; ++i)
+        s.errors.push_back(std::abs(forwards ? ErrorAt(s.x, i, 0, a) : BackwardErrorAt(s.x, i, a)));
     return MedianSize(s.errors);
 }
 
@@ -693,11 +692,7 @@ bool StandsOutUnder(const DeclickParams& p, ChannelScratch& s, const ArCoefficie
     const int order = static_cast<int>(a.size()) - 1;
     const int32_t n = static_cast<int32_t>(s.x.size());
     const auto forward = [&](int32_t i) { return std::abs(ErrorAt(s.x, i, 0, a)); };
-    const auto backward = [&](int32_t i) {
-        double e = s.x[i];
-        for (int k = 1; k <= order; ++k) e += a[k] * s.x[i + k];
-        return std::abs(e);
-    };
+    const auto backward = [&](int32_t i) { return std::abs(BackwardErrorAt(s.x, i, a)); };
     s.magnitudes.clear();
     for (int32_t i = std::max(order, f - ModelLocalSpan); i < f; ++i) s.magnitudes.push_back(forward(i));
     const double before = MedianSize(s.magnitudes);
@@ -893,8 +888,7 @@ void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_
                 out.push_back(g);
         }
     }
-    std::inplace_merge(out.begin(), out.begin() + static_cast<ptrdiff_t>(found), out.end(),
-                       [](const Glitch& a, const Glitch& b) { return a.First < b.First; });
+    MergeByFirst(out, found);
 }
 
 // The clicks of channel ch. A sample beyond the threshold in either direction
@@ -1093,8 +1087,7 @@ void TakeChanged(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch
                 !Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l))
                 list.push_back(g);
         }
-        std::inplace_merge(list.begin(), list.begin() + static_cast<ptrdiff_t>(own), list.end(),
-                           [](const Glitch& a, const Glitch& b) { return a.First < b.First; });
+        MergeByFirst(list, own);
     }
 }
 
@@ -1137,8 +1130,7 @@ void AddPartners(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch
         std::vector<Glitch>& list = found[ch];
         const size_t own = list.size();
         list.insert(list.end(), partners[1 - ch].begin(), partners[1 - ch].end());
-        std::inplace_merge(list.begin(), list.begin() + static_cast<ptrdiff_t>(own), list.end(),
-                           [](const Glitch& a, const Glitch& b) { return a.First < b.First; });
+        MergeByFirst(list, own);
     }
 }
 
