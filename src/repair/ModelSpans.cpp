@@ -1,0 +1,138 @@
+// Damage found as spans whose rebuilding brings a fall in error, where no single
+// error stands out.
+#include "repair/ModelChannel.h"
+
+namespace vornel::model {
+
+namespace {
+
+// Whether a sample of f .. l is at full scale.
+bool AtFullScale(const ChannelScratch& s, int32_t f, int32_t l) {
+    for (int32_t i = std::max(f, 0); i <= std::min<int32_t>(l, static_cast<int32_t>(s.x.size()) - 1); ++i)
+        if (Rail(s.x[i]) != 0) return true;
+    return false;
+}
+
+// The fall in error of the span of span.Length() samples from t under the
+// model a, if it is at least ModelSpanContrast times that of every span of
+// its length (at its steps) within ModelLocalSpan samples on each side and
+// beyond the ModelOrder samples next to it, into which its own error runs;
+// else 0. The errors around it are taken afresh by a, whatever blocks the
+// samples lie in.
+double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& span, int32_t t) {
+    const int length = span.Length(), p = static_cast<int>(a.size()) - 1;
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const int32_t from = std::max(p, t - ModelLocalSpan), to = std::min(n, t + ModelLocalSpan + length + p);
+    if (t < from || t + length + p > to) return 0;
+    s.errors.resize(to - from);
+    s.rebuilt.resize(to - from);
+    for (int32_t i = from; i < to; ++i) s.errors[i - from] = ErrorAt(s.x, i, 0, a);
+    InterpolationError(s.errors, a, s.rebuilt);
+    const double fall = span.At(s.rebuilt, t - from), most = fall / ModelSpanContrast;
+    const auto around = [&](int32_t first, int32_t last) {
+        for (int32_t u = std::max(first, from); u <= std::min(last, to - length - p); u += SpanStep(span))
+            if (span.At(s.rebuilt, u - from) > most) return false;
+        return true;
+    };
+    return around(t - ModelLocalSpan, t - length - p) && around(t + length + p, t + ModelLocalSpan) ? fall
+                                                                                                    : 0;
+}
+
+// Whether the click over f .. l, just rebuilt by Refitted (in s.rebuilt), is
+// taller than the music of its block: somewhere it departs from the rebuilt
+// music by more than the block's root mean square. Only damage as loud as the
+// music itself draws the block's model towards itself.
+bool Towers(const ChannelScratch& s, size_t block, int32_t f, int32_t l) {
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const int32_t bs = s.starts[block], be = std::min(bs + ModelBlock, n);
+    double power = 0;
+    for (int32_t i = bs; i < be; ++i) power += s.x[i] * s.x[i];
+    const int32_t from = std::max(0, f - (static_cast<int32_t>(s.clean.size()) - 1));
+    double peak = 0;
+    for (int32_t i = f; i <= l; ++i) peak = std::max(peak, std::abs(s.x[i] - s.rebuilt[i - from]));
+    return peak * peak > power / (be - bs);
+}
+
+// The click that the span of span.Length() samples from t finds in channel
+// ch, grown and refined within lo .. hi (indexes into the buffer); false where
+// it is no damage. Its strength is judged by the block's model and, where
+// that finds it too weak, by that model fitted without the block's
+// candidates and the span (see Refitted), where it is taller than the
+// music (see Towers): a pop many times the music's height draws its block's
+// model towards itself, which then predicts it nearly as well as the music. A smooth span must also be no
+// jump over its extent (see LastingStep, not carried on): a rounded step of the music's own wave is what it
+// would take for a pop, which leaves the music where it was going.
+bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, int32_t first, int32_t t,
+               int32_t lo, int32_t hi, int ch, Glitch& g) {
+    const int length = span.Length();
+    const bool smooth = span.Freedom() < length;
+    if (AtFullScale(s, t - ModelOrder, t + length - 1 + ModelOrder)) return false;
+    const size_t block = ModelAt(s, t);
+    if (block >= s.ends.size()) return false;
+    if (!span.Fit(s.a, length, smooth ? span.Freedom() : 0)) return false;
+    const double fall = IsolatedFall(s, s.a, span, t);
+    if (fall <= 0) return false;
+    const double threshold = SpanThreshold(p, span.Freedom());
+    const int32_t grow = std::max(1, p.RepairWidth / 2), n = static_cast<int32_t>(s.x.size());
+    int32_t f = std::max(0, t - grow), l = std::min(n - 1, t + length - 1 + grow);
+    if (f < lo || l > hi) return false;
+    if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
+    const auto weak = [&](const Strength& strength) {
+        return !std::isfinite(strength.PerDamaged) || strength.PerDamaged < ModelSpanConfirm * threshold ||
+               strength.PerRebuilt < ModelDense;
+    };
+    if (weak(Rebuilding(s, s.a, f, l, 1)) &&
+        (weak(Refitted(s, block, first, f, l, 1)) || !Towers(s, block, f, l)))
+        return false;
+    const Levels levels = LevelsAround(s, f, l, s.magnitudes);
+    const double local = MedianToDeviation * std::max(levels.Before, levels.After);
+    if (fall <= threshold * local * local || Onset(s, f, l) || !Unchanged(s, ModelOrder, f, l) ||
+        (smooth && LastingStep(s, ModelOrder, f, l, 0)))
+        return false;
+    g.Channel = static_cast<uint8_t>(ch);
+    g.Upward = UpwardOf(s, f, l);
+    g.First = f;
+    g.Last = l;
+    return true;
+}
+
+} // namespace
+
+// The clicks the span statistics find in channel ch where the errors found
+// none (see FindModelClicks), added to out in order: of each run of flagged
+// spans, the strongest span free in each sample, else the strongest smooth
+// span, whose fall the music's own spans, rarely smooth, come far closer to
+// in the free statistic.
+void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_t n, int ch,
+                const MusicAround& music, RepeatScratch& repeat, std::vector<Glitch>& out) {
+    const size_t found = out.size();
+    size_t next = 0; // the first candidate of the errors not before the run
+    for (int32_t i = 0; i < n; ++i) {
+        if (!s.spanned[i]) continue;
+        int32_t end = i, t = -1, u = -1;
+        for (; end < n && s.spanned[end]; ++end) {
+            if (s.spanLength[end] && (t < 0 || s.spanRatio[end] > s.spanRatio[t])) t = end;
+            if (s.smoothKind[end] && (u < 0 || s.smoothRatio[end] > s.smoothRatio[u])) u = end;
+        }
+        const int32_t runFirst = i;
+        i = end;
+        while (next < s.candidates.size() && s.candidates[next].Click.Last - first < runFirst) ++next;
+        if (next < s.candidates.size() && s.candidates[next].Click.First - first < end) continue;
+        // Clear of the clicks beside it, those of the errors and the last one found here.
+        int32_t lo = next > 0 ? s.candidates[next - 1].Click.Last - first + 1 : 0;
+        if (out.size() > found) lo = std::max(lo, out.back().Last - first + 1);
+        const int32_t hi = next < s.candidates.size() ? s.candidates[next].Click.First - first - 1 : n - 1;
+        Glitch g;
+        if ((t >= 0 && SpanClick(p, s, s.spans[std::countr_zero(static_cast<unsigned>(s.spanLength[t]))],
+                                 first, t, lo, hi, ch, g)) ||
+            (u >= 0 && SpanClick(p, s, s.smooth[s.smoothKind[u] - 1], first, u, lo, hi, ch, g))) {
+            g.First += first;
+            g.Last += first;
+            if (!RepeatedInMusic(music, ch, ModelOrder, g.First, g.Last, p.RelAmplitude / 100.0, repeat))
+                out.push_back(g);
+        }
+    }
+    MergeByFirst(out, found);
+}
+
+} // namespace vornel::model
