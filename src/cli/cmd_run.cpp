@@ -87,6 +87,9 @@ public:
     ~BatchEditor() override { Window = nullptr; }
 
     std::string Missing; // the answer a cancelled dialog lacked
+    bool Closed = false; // "File | Exit" ran: the run ends after that step
+
+    void CloseWindow() override { Closed = true; }
 
     bool ShowSetCompatParam(CompatAnswer& a) override {
         a.TimeLimit = answers_.Get("timelimit", a.TimeLimit);
@@ -307,6 +310,12 @@ int RunSteps(const Options& options) {
                          editor.Missing.empty() ? "" : (": it needs " + editor.Missing).c_str());
             return ExitFailed;
         }
+        if (editor.Closed) {
+            if (k + 1 < steps.size())
+                std::fprintf(stderr, "note: step %zu ends the run; the %zu step(s) after it were not run\n",
+                             k + 1, steps.size() - k - 1);
+            break;
+        }
     }
     for (const std::string& key : answers.Unused())
         std::fprintf(stderr, "warning: --answer %s was not asked for\n", key.c_str());
@@ -328,7 +337,9 @@ const Registrar run{{
              "click preset (\"Declicking | Find All Clicks [Mild LP Clicks (1)]\"), or\n"
              "\"[Refresh Display]\", which does nothing here. A step that names no command, or\n"
              "one that is disabled at that moment, is reported and skipped. After each step\n"
-             "prints 'step N: PATH -> selection A:B; \"status text\"'.\n\n"
+             "prints 'step N: PATH -> selection A:B; \"status text\"'. \"File | Exit\" ends the\n"
+             "run there: the steps after it are not run, and the edits are written as -o or\n"
+             "--save say (nothing is asked).\n\n"
              "Dialogs take the values they would show, changed by --answer flags named after\n"
              "their controls, and are left with OK: WindowSizeScroll, WidthScroll,\n"
              "RepairScroll, DisplayWidthScroll, RelAmpScroll, OffsetScroll, hill, spike,\n"

@@ -121,6 +121,19 @@ TEST_F(CliRun, EachStepPrintsTheSelectionAndStatusAndDisabledOrUnknownStepsAreSk
     EXPECT_EQ(r.Err.find("not saved"), std::string::npos) << "no edits: nothing to warn about";
 }
 
+// "File | Exit" ends the run: what came before it is written as -o says, the
+// steps after it are not run.
+TEST_F(CliRun, ExitEndsTheRunThere) {
+    const CliResult r =
+        RunCli({"run", in, "--select", "2000:20000", "Other Effects | Normalise (With Undo)", "File | Exit",
+                "View | Select Entire File", "Edit | Interpolate Left", "-o", out});
+    ASSERT_EQ(r.Code, 0) << r.Err;
+    EXPECT_EQ(Lines(r.Out).size(), 2u) << r.Out;
+    EXPECT_NE(r.Err.find("step 2 ends the run; the 2 step(s) after it were not run"), std::string::npos)
+        << r.Err;
+    EXPECT_EQ(ReadWavSamples(out), InEditor(2000, 20000, {"Other Effects | Normalise (With Undo)"}));
+}
+
 TEST_F(CliRun, DialogsTakeTheirAnswersAndQuestionsNeedYes) {
     // Compatible Block Parameters from the answers: with both Edit items off the first
     // candidate matches, a tenth of the block away on the side the answer chose.
