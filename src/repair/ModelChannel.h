@@ -211,11 +211,17 @@ void JoinChannels(const DeclickParams& p, ChannelScratch (&s)[2], std::vector<in
 // Moving the edges of a click (ModelExtent.cpp).
 void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t lo, int32_t hi, int32_t& f,
             int32_t& l, int32_t in = 0, int32_t out = ModelReach);
+int RepairModel(ChannelScratch& s, int32_t f, int32_t l, double& variance);
 void ReachTails(ChannelScratch& s, int32_t grow, int32_t lo, int32_t hi, int32_t& f, int32_t& l);
 
 // What rebuilding a click takes away; clipped crests (ModelStrength.cpp).
 Strength Rebuilding(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l, int32_t damaged);
 Strength Refitted(ChannelScratch& s, size_t block, int32_t first, int32_t f, int32_t l, int32_t damaged);
+struct Freed {
+    double Beyond = 0, Left = -1;
+    int32_t Samples = 0; // the samples whose errors Left sums
+};
+Freed FreeRails(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l);
 bool Clipping(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t f, int32_t l);
 
 // Changes of the music at a click (ModelChange.cpp).

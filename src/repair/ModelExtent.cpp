@@ -62,28 +62,17 @@ void Refine(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t
         if (const double c = cost(start, l); c < best) best = c, f = start;
 }
 
-// Moves the edges of the kept click over f .. l once more as Refine does,
-// judged by the model its repair rebuilds it with: of order ArOrder, fitted
-// to the ArContext samples on each side, its error variance the mean square
-// of its errors there. So high an order carries the music across the gap
-// far more closely than the block's model, and as closely holds it to the
-// samples beside the gap: a step's fading tail left there, under the block
-// model's notice, throws the rebuilt samples far off, where the repair's
-// model sees it plainly; and every sample of music rebuilt with the damage
-// is rebuilt less well than the music was. So the edges of a click of up to
-// ModelRefined samples move out as in Refine, by up to ModelTailReach
-// samples (the tail of a long step found by its onset alone outlasts
-// ModelReach), those of a longer click by up to ModelLongReach (a burst
-// found as one run has only its quiet edges left beyond it), and those of
-// every click move in by up to `grow` samples, the margin added around its
-// damage.
-void ReachTails(ChannelScratch& s, int32_t grow, int32_t lo, int32_t hi, int32_t& f, int32_t& l) {
+// Fits s.repair, the model the repair rebuilds the click over f .. l with:
+// of order ArOrder, fitted to the ArContext samples on each side; its error
+// variance (the mean square of its errors there) goes to variance. Returns
+// its order, 0 where the samples around the click are too few.
+int RepairModel(ChannelScratch& s, int32_t f, int32_t l, double& variance) {
     const int32_t n = static_cast<int32_t>(s.x.size()), context = ArContext(l - f + 1);
     const int32_t before = std::max(0, f - context), after = std::min(n - 1, l + context);
     const std::span<const double> sides[] = {{s.x.data() + before, static_cast<size_t>(f - before)},
                                              {s.x.data() + l + 1, static_cast<size_t>(after - l)}};
     const int p = std::min<int32_t>(ArOrder(l - f + 1), (f - before + after - l) / 2);
-    if (p < 1) return;
+    if (p < 1) return 0;
     ArCoefficients& a = s.repair;
     BurgFit(sides, p, a, s.ar);
     double sum = 0;
@@ -93,9 +82,25 @@ void ReachTails(ChannelScratch& s, int32_t grow, int32_t lo, int32_t hi, int32_t
             const double e = ErrorAt(side, static_cast<int32_t>(i), 0, a);
             sum += e * e;
         }
-    if (count == 0) return;
+    if (count == 0) return 0;
+    variance = std::max(sum / static_cast<double>(count), 0.25);
+    return p;
+}
+
+// Moves the edges of the kept click over f .. l once more as Refine does,
+// judged by the model its repair rebuilds it with (see RepairModel). So high an order carries the music
+// across the gap far more closely than the block's model, and as closely holds it to the samples beside the
+// gap: a step's fading tail left there, under the block model's notice, throws the rebuilt samples far off,
+// where the repair's model sees it plainly; and every sample of music rebuilt with the damage is rebuilt less
+// well than the music was. So the edges of a click of up to ModelRefined samples move out as in Refine, by up
+// to ModelTailReach samples (the tail of a long step found by its onset alone outlasts ModelReach), those of
+// a longer click by up to ModelLongReach (a burst found as one run has only its quiet edges left beyond it),
+// and those of every click move in by up to `grow` samples, the margin added around its damage.
+void ReachTails(ChannelScratch& s, int32_t grow, int32_t lo, int32_t hi, int32_t& f, int32_t& l) {
+    double variance = 0;
+    if (RepairModel(s, f, l, variance) == 0) return;
     const int32_t out = l - f + 1 <= ModelRefined ? ModelTailReach : ModelLongReach;
-    Refine(s, a, std::max(sum / static_cast<double>(count), 0.25), lo, hi, f, l, grow, out);
+    Refine(s, s.repair, variance, lo, hi, f, l, grow, out);
 }
 
 } // namespace vornel::model

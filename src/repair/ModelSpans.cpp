@@ -38,19 +38,54 @@ double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& s
                                                                                                     : 0;
 }
 
+// The mean square of the samples of a block.
+double BlockPower(const ChannelScratch& s, size_t block) {
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const int32_t bs = s.starts[block], be = std::min(bs + ModelBlock, n);
+    double power = 0;
+    for (int32_t i = bs; i < be; ++i) power += s.x[i] * s.x[i];
+    return power / (be - bs);
+}
+
 // Whether the click over f .. l, just rebuilt by Refitted (in s.rebuilt), is
 // taller than the music of its block: somewhere it departs from the rebuilt
 // music by more than the block's root mean square. Only damage as loud as the
 // music itself draws the block's model towards itself.
 bool Towers(const ChannelScratch& s, size_t block, int32_t f, int32_t l) {
-    const int32_t n = static_cast<int32_t>(s.x.size());
-    const int32_t bs = s.starts[block], be = std::min(bs + ModelBlock, n);
-    double power = 0;
-    for (int32_t i = bs; i < be; ++i) power += s.x[i] * s.x[i];
     const int32_t from = std::max(0, f - (static_cast<int32_t>(s.clean.size()) - 1));
     double peak = 0;
     for (int32_t i = f; i <= l; ++i) peak = std::max(peak, std::abs(s.x[i] - s.rebuilt[i - from]));
-    return peak * peak > power / (be - bs);
+    return peak * peak > BlockPower(s, block);
+}
+
+// Whether the click over f .. l, which holds samples at full scale, is damage
+// that drove the wave there rather than a crest of the music cut off there. A
+// crest lies on the music's course up to the rail and leaves it only beyond:
+// its runs at full scale rebuilt from all the other samples by the block's
+// model (see FreeRails) leave errors of the music's size. Damage lies off that
+// course below the rail too, in its rise and fall: more than ModelRailLeft
+// error variances a sample are left, and its samples below the rail depart
+// from the music rebuilt across the click and its runs (by the repair's model,
+// from the samples on both sides) by more than ModelRailTower times the
+// block's root mean square.
+bool DrivenToRail(ChannelScratch& s, size_t block, int32_t f, int32_t l) {
+    const double variance = s.spreads[block] * s.spreads[block];
+    const Freed freed = FreeRails(s, s.a, f, l);
+    if (freed.Left < 0 || freed.Left <= ModelRailLeft * variance * freed.Samples) return false;
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    int32_t uf = f, ul = l; // the click with the runs it reaches into
+    while (uf > 0 && Rail(s.x[uf - 1]) != 0) --uf;
+    while (ul < n - 1 && Rail(s.x[ul + 1]) != 0) ++ul;
+    double unused = 0;
+    const int p = RepairModel(s, uf, ul, unused);
+    if (p == 0) return false;
+    const int32_t from = std::max(0, uf - p), to = std::min(n - 1, ul + p);
+    s.rebuilt.assign(s.x.begin() + from, s.x.begin() + to + 1);
+    if (!ArInterpolate(s.rebuilt, uf - from, ul - from, s.repair, s.ar)) return false;
+    double peak = 0;
+    for (int32_t i = uf; i <= ul; ++i)
+        if (Rail(s.x[i]) == 0) peak = std::max(peak, std::abs(s.x[i] - s.rebuilt[i - from]));
+    return peak * peak > ModelRailTower * ModelRailTower * BlockPower(s, block);
 }
 
 // The click that the span of span.Length() samples from t finds in channel
@@ -61,12 +96,14 @@ bool Towers(const ChannelScratch& s, size_t block, int32_t f, int32_t l) {
 // music (see Towers): a pop many times the music's height draws its block's
 // model towards itself, which then predicts it nearly as well as the music. A smooth span must also be no
 // jump over its extent (see LastingStep, not carried on): a rounded step of the music's own wave is what it
-// would take for a pop, which leaves the music where it was going.
+// would take for a pop, which leaves the music where it was going. A span
+// within ModelOrder samples of full scale must be damage driven there (see
+// DrivenToRail): the model cannot predict a clipped crest's flat top either.
 bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, int32_t first, int32_t t,
                int32_t lo, int32_t hi, int ch, Glitch& g) {
     const int length = span.Length();
     const bool smooth = span.Freedom() < length;
-    if (AtFullScale(s, t - ModelOrder, t + length - 1 + ModelOrder)) return false;
+    const bool railed = AtFullScale(s, t - ModelOrder, t + length - 1 + ModelOrder);
     const size_t block = ModelAt(s, t);
     if (block >= s.ends.size()) return false;
     if (!span.Fit(s.a, length, smooth ? span.Freedom() : 0)) return false;
@@ -87,7 +124,7 @@ bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, i
     const Levels levels = LevelsAround(s, f, l, s.magnitudes);
     const double local = MedianToDeviation * std::max(levels.Before, levels.After);
     if (fall <= threshold * local * local || Onset(s, f, l) || !Unchanged(s, ModelOrder, f, l) ||
-        (smooth && LastingStep(s, ModelOrder, f, l, 0)))
+        (smooth && LastingStep(s, ModelOrder, f, l, 0)) || (railed && !DrivenToRail(s, block, f, l)))
         return false;
     g.Channel = static_cast<uint8_t>(ch);
     g.Upward = UpwardOf(s, f, l);

@@ -55,25 +55,23 @@ Strength Refitted(ChannelScratch& s, size_t block, int32_t first, int32_t f, int
     return Rebuilding(s, s.clean, f, l, damaged);
 }
 
-// Whether the click over f .. l is music cut off at full scale (a clipped
-// peak) rather than damage: it holds samples at full scale, and rebuilding
-// each run of them from all the other samples by the model a puts them
-// beyond full scale on average (the wave went on past it and was cut there)
-// and leaves prediction errors over the click and the p samples after it of
-// a mean square at most ModelClipped times the block's error variance. A
-// click that drives samples to full scale leaves its damage in the samples
-// around them, and the music rebuilt there lies inside full scale.
-bool Clipping(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t f, int32_t l) {
+// The runs of samples at full scale that lie in f .. l rebuilt, each from
+// all the other samples, by the model a (into s.rebuilt, from f - p on): how
+// far beyond full scale they are put in all, and the squared prediction
+// errors left over the click and the p samples after it. Nothing is freed
+// (Left < 0) where no sample of the click is at full scale or a system is
+// singular.
+Freed FreeRails(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l) {
     constexpr double top = std::numeric_limits<int16_t>::max(), bottom = std::numeric_limits<int16_t>::min();
     const auto rail = [&](int32_t i) { return Rail(s.x[i]); };
     bool any = false;
     for (int32_t i = f; i <= l && !any; ++i) any = rail(i) != 0;
-    if (!any) return false;
+    if (!any) return {};
     const int p = static_cast<int>(a.size()) - 1;
     const int32_t n = static_cast<int32_t>(s.x.size());
     const int32_t from = std::max(0, f - p), to = std::min(n - 1, l + p);
     s.rebuilt.assign(s.x.begin() + from, s.x.begin() + to + 1);
-    double beyond = 0;
+    Freed freed{0, 0, to - f + 1};
     for (int32_t i = f; i <= l;) {
         const int sign = rail(i);
         if (sign == 0) {
@@ -83,18 +81,29 @@ bool Clipping(ChannelScratch& s, const ArCoefficients& a, double variance, int32
         int32_t j = i;
         while (j < to && rail(j + 1) == sign) ++j;
         while (i > from && rail(i - 1) == sign) --i; // a run that starts before the click
-        if (!ArInterpolate(s.rebuilt, i - from, j - from, a, s.ar)) return false;
+        if (!ArInterpolate(s.rebuilt, i - from, j - from, a, s.ar)) return {};
         for (int32_t k = i; k <= j; ++k)
-            beyond += sign > 0 ? s.rebuilt[k - from] - top : bottom - s.rebuilt[k - from];
+            freed.Beyond += sign > 0 ? s.rebuilt[k - from] - top : bottom - s.rebuilt[k - from];
         i = j + 1;
     }
-    if (beyond <= 0) return false;
-    double left = 0;
     for (int32_t i = f; i <= to; ++i) {
         const double r = ErrorAt(s.rebuilt, i - from, 0, a);
-        left += r * r;
+        freed.Left += r * r;
     }
-    return left <= ModelClipped * variance * (to - f + 1);
+    return freed;
+}
+
+// Whether the click over f .. l is music cut off at full scale (a clipped
+// peak) rather than damage: it holds samples at full scale, and rebuilding
+// each run of them from all the other samples by the model a puts them
+// beyond full scale on average (the wave went on past it and was cut there)
+// and leaves prediction errors over the click and the p samples after it of
+// a mean square at most ModelClipped times the block's error variance. A
+// click that drives samples to full scale leaves its damage in the samples
+// around them, and the music rebuilt there lies inside full scale.
+bool Clipping(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t f, int32_t l) {
+    const Freed freed = FreeRails(s, a, f, l);
+    return freed.Left >= 0 && freed.Beyond > 0 && freed.Left <= ModelClipped * variance * freed.Samples;
 }
 
 } // namespace vornel::model

@@ -621,31 +621,40 @@ TEST(ModelDetect, AStrongClickHiddenByASoundStruckOnOneChannelIsAClickWithItsPar
 // A rounded pop many times the music's height, in dense music (two tones and
 // loud hiss): so loud a pop draws its block's model towards itself, which
 // then predicts it nearly as well as the music; judged by the block's model
-// fitted without it, it is found on both channels, over its extent.
+// fitted without it, it is found on both channels, over its extent. So it is
+// where it drives louder music into full scale (its middle cut off there),
+// while the music played so loud that its own crests are cut off gives
+// nothing.
 TEST(ModelDetect, ALoudPopThatTheBlocksModelLearntIsFoundAsASpan) {
     const int n = 44100, at = 20000;
     DeclickParams p;
     ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
     const struct {
         int Width;
-        double Height;
-    } pops[] = {{8, 0}, {8, 16000}, {10, 16000}, {10, 18000}};
+        double Height, Loudness; // the music's, in times the quietest
+    } pops[] = {{8, 0, 1},         {8, 16000, 1},     {10, 16000, 1},    {10, 18000, 1}, {8, -34000, 1.5},
+                {10, -36000, 1.5}, {12, -33000, 1.2}, {10, -36000, 1.8}, {8, 0, 6},      {8, 0, 10}};
     for (const auto& pop : pops) {
         std::mt19937 random(5);
         std::normal_distribution<double> hiss(0.0, 1000.0);
         std::vector<int16_t> b(2 * n, 0);
+        int railed = 0;
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < 2; ++c) {
                 const int k = i - at;
                 const double added = k >= 0 && k < pop.Width
                                          ? pop.Height * std::sin(std::numbers::pi * (k + 0.5) / pop.Width)
                                          : 0;
-                b[2 * i + c] =
-                    static_cast<int16_t>(std::clamp(Tones(i, 0.5) + hiss(random) + added, -32768.0, 32767.0));
+                const double v =
+                    std::clamp(pop.Loudness * (Tones(i, 0.5) + hiss(random)) + added, -32768.0, 32767.0);
+                railed += v == -32768 || v == 32767;
+                b[2 * i + c] = static_cast<int16_t>(v);
             }
+        EXPECT_EQ(railed > 0, pop.Loudness > 1) << pop.Width << " samples of " << pop.Height;
         std::vector<Glitch> found;
         FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
-        ASSERT_EQ(found.size(), pop.Height > 0 ? 2u : 0u) << pop.Width << " samples of " << pop.Height;
+        ASSERT_EQ(found.size(), pop.Height != 0 ? 2u : 0u)
+            << pop.Width << " samples of " << pop.Height << " in music " << pop.Loudness << " times as loud";
         for (const Glitch& g : found) {
             EXPECT_LE(g.First, at) << pop.Width << " samples of " << pop.Height;
             EXPECT_GE(g.Last, at + pop.Width - 1) << pop.Width << " samples of " << pop.Height;
