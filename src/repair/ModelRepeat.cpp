@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "repair/Selection.h"
 
@@ -16,14 +17,33 @@ constexpr double MedianToDeviation = 1.4826;
 // The samples a stretch of the music is whitened in at a time.
 constexpr int32_t WhitenedStretch = 4096;
 
-// out[i] = c[0] in[i] + c[1] in[i - 1] + ... + c[p] in[i - p] for i in 0 .. count - 1.
+// Eight floats handled as one, in a register where the processor has one that wide.
+using Lanes = float __attribute__((vector_size(32)));
+constexpr int LaneCount = sizeof(Lanes) / sizeof(float);
+
+// out[i] = c[0] in[i] + c[1] in[i - 1] + ... + c[p] in[i - p] for i in 0 .. count - 1,
+// summed in that order. Runs of 32 outputs are summed in four vectors of 8
+// held in registers, so that each output is written once.
 [[gnu::always_inline]] inline void FilterBody(const float* in, const float* c, int p, int32_t count,
                                               float* out) {
-    std::fill_n(out, count, 0.0f);
-    for (int k = 0; k <= p; ++k) {
-        const float ck = c[k];
-        const float* from = in - k;
-        for (int32_t i = 0; i < count; ++i) out[i] += ck * from[i];
+    constexpr int width = LaneCount, vectors = 4, run = width * vectors;
+    int32_t i = 0;
+    for (; i + run <= count; i += run) {
+        Lanes sum[vectors] = {};
+        for (int k = 0; k <= p; ++k) {
+            const float* from = in + i - k;
+            for (int v = 0; v < vectors; ++v) {
+                Lanes x;
+                std::memcpy(&x, from + v * width, sizeof x);
+                sum[v] += c[k] * x;
+            }
+        }
+        std::memcpy(out + i, sum, sizeof sum);
+    }
+    for (; i < count; ++i) {
+        float sum = 0;
+        for (int k = 0; k <= p; ++k) sum += c[k] * in[i - k];
+        out[i] = sum;
     }
 }
 
@@ -57,6 +77,24 @@ void Whiten(const int16_t* samples, int32_t n, const ArCoefficients& a, RepeatSc
         for (int32_t i = 0; i < count + p; ++i) s.x[i] = samples[2 * static_cast<size_t>(start - p + i)];
         Filter(s.x.data() + p, s.a.data(), p, count, s.e.data() + start);
     }
+}
+
+// The errors passed over at a time in the search for those like a click's.
+constexpr int32_t Run = 32;
+
+// Whether any of the Run errors from e, times flip, reaches least (both in
+// every lane).
+bool AnyReaches(const float* e, Lanes flip, Lanes least) {
+    using Mask = int32_t __attribute__((vector_size(32)));
+    Mask any = {};
+    for (int v = 0; v < Run / LaneCount; ++v) {
+        Lanes x;
+        std::memcpy(&x, e + v * LaneCount, sizeof x);
+        any |= flip * x >= least;
+    }
+    for (int j = 0; j < LaneCount; ++j)
+        if (any[j]) return true;
+    return false;
 }
 
 } // namespace
@@ -133,13 +171,25 @@ bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first,
     };
     // The stretches looked at: those whose largest error lies where the
     // click's does, at most a sample off, clear of the click and its context.
-    const int32_t span = w1 - w0 + 1;
-    for (int32_t q = p + (k - w0) + 1; q + (w1 - k) + 1 < n; ++q) {
-        const double v = sign * e[q];
-        if (v < peak / ModelRepeatGain || v > peak * ModelRepeatGain) continue;
-        if (std::abs(e[q - 1]) > v || std::abs(e[q + 1]) > v) continue;
-        for (int32_t shift = q - k - 1; shift <= q - k + 1; ++shift)
-            if (std::abs(shift) >= span && same(shift)) return true;
+    // Runs of errors none of which reaches the least such error (the
+    // smallest float at least peak / ModelRepeatGain) are passed over whole.
+    const int32_t span = w1 - w0 + 1, end = n - (w1 - k) - 1;
+    float least = static_cast<float>(peak / ModelRepeatGain);
+    if (least < peak / ModelRepeatGain) least = std::nextafter(least, INFINITY);
+    Lanes flips, leasts;
+    for (int j = 0; j < LaneCount; ++j) flips[j] = static_cast<float>(sign), leasts[j] = least;
+    for (int32_t q = p + (k - w0) + 1; q < end;) {
+        const int32_t stop = std::min(end, q + Run);
+        bool any = stop - q < Run;
+        if (!any) any = AnyReaches(&e[q], flips, leasts);
+        for (; any && q < stop; ++q) {
+            const double v = sign * e[q];
+            if (v < peak / ModelRepeatGain || v > peak * ModelRepeatGain) continue;
+            if (std::abs(e[q - 1]) > v || std::abs(e[q + 1]) > v) continue;
+            for (int32_t shift = q - k - 1; shift <= q - k + 1; ++shift)
+                if (std::abs(shift) >= span && same(shift)) return true;
+        }
+        q = stop;
     }
     return false;
 }

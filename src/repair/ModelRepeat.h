@@ -12,10 +12,12 @@ namespace vornel {
 
 constexpr int32_t ModelRepeatContext =
     1024; // samples on each side of a click compared with the other stretch
-constexpr int32_t ModelRepeatReach = 196608; // how far away the other stretch may lie
-constexpr double ModelRepeatGain = 4;        // the most the other stretch's level may differ
-constexpr double ModelRepeatShape = 0.8;     // the least correlation of the click's errors with the other's
-constexpr double ModelRepeatMatch = 0.2;     // the least correlation of the errors around them
+// How far away the other stretch may lie: past a phrase of eight bars (16 s
+// at 120 bpm), which music built of loops plays again sample for sample.
+constexpr int32_t ModelRepeatReach = 786432;
+constexpr double ModelRepeatGain = 4;    // the most the other stretch's level may differ
+constexpr double ModelRepeatShape = 0.8; // the least correlation of the click's errors with the other's
+constexpr double ModelRepeatMatch = 0.2; // the least correlation of the errors around them
 
 // The samples (interleaved left, right) first .. last that a search may
 // compare its clicks with: those it searches and the music around them.

@@ -101,6 +101,18 @@ TEST(ModelRepeat, SoundsTheMusicPlaysAgainAreNoClicksButDamageIsEvenOverThem) {
     }
 }
 
+TEST(ModelRepeat, APhraseOfEightBarsPlayedAgainIsMusicAndDamageInItIsFound) {
+    // Sixteen seconds of music played again sample for sample, as music built
+    // of loops plays its phrases of eight bars at 120 bpm: the tick of the
+    // first phrase lies as far from its copy as the second's does.
+    constexpr int phrase = 705600, n = 2 * phrase;
+    const Added impulse{phrase + 300000, {6000}};
+    const std::vector<int16_t> b = Loop(n, phrase, {impulse});
+    std::vector<Glitch> found;
+    FindModelClicks(RecordsPreset(), b.data(), 0, n - 1, 0, n - 1, found);
+    EXPECT_TRUE(Covers(Places(found), {{impulse.At - 10, impulse.At + 10}})) << found.size() << " found";
+}
+
 TEST(ModelRepeat, DamageThatRecursOnceATurnOverMusicThatDoesNotIsFound) {
     // A record turning at 33 1/3 rpm: the same tick every 1.8 s, over the
     // pad of one long bar that never comes back.
