@@ -77,6 +77,10 @@ struct ChannelScratch {
     // a change of the music or, sure, for standing out of the music around
     // them, and the ones kept as clicks (see TakeChanged).
     std::vector<uint32_t> changed, kept;
+    // The side of full scale of the samples of a clipped crest around a click,
+    // and the prediction errors there as its samples are freed (see CutCrest).
+    std::vector<int8_t> crest;
+    std::vector<double> crestErrors;
 
     // Room for a buffer of n samples.
     void Reserve(int32_t n) {
@@ -87,6 +91,8 @@ struct ChannelScratch {
         longestFalls.reserve(ModelBlock + 1);
         for (auto* v : {&forward, &backward, &spanned, &spanLength, &smoothKind, &joint}) v->reserve(n);
         judged.reserve(n);
+        crest.reserve(n);
+        crestErrors.reserve(n);
         thresholds.reserve(n);
         for (int k = 0; k < SpanLengths; ++k) spans[k].Fit({1.0}, 1 << k);
         for (size_t k = 0; k < std::size(SmoothWidths); ++k)
@@ -223,6 +229,7 @@ struct Freed {
 };
 Freed FreeRails(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l);
 bool Clipping(ChannelScratch& s, const ArCoefficients& a, double variance, int32_t f, int32_t l);
+bool CutCrest(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l);
 
 // Changes of the music at a click (ModelChange.cpp).
 Change MusicChange(ChannelScratch& s, int p, int32_t f, int32_t l);

@@ -82,6 +82,7 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
                 k + 1 < s.candidates.size() ? s.candidates[k + 1].Click.First - first - 1 : n - 1;
             if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
             c.Click.First = first + f, c.Click.Last = first + l;
+            if (CutCrest(s, s.a, f, l)) continue;
             // Damage far stronger than what is left is damage even where the
             // music changes, and so is a burst that takes away as much in all
             // as many such clicks: what a note or a drum struck leaves

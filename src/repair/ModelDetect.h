@@ -46,6 +46,11 @@ constexpr double ModelSpanConfirm = 2;   // how far rebuilding a span's click mu
 constexpr double ModelSpanContrast = 16; // how far a span must outdo every span of its length around it
 constexpr int ModelSmoothShapes = 3;     // the smooth shapes a smooth span may change by
 
+// How far below full scale a lossy codec's ripple leaves the samples of a clipped run.
+constexpr double ModelCrestRipple = 2048;
+// The least share of what rebuilding a click takes away that freeing a cut crest must take away.
+constexpr double ModelCrestShare = 0.5;
+
 struct RebuildWork;
 struct MusicAround;
 
@@ -133,7 +138,9 @@ private:
 // of that channel's block per sample rebuilt (measured as for ModelDense):
 // damage too weak there to be found on its own. A click that holds samples at full scale is
 // clipping, not damage, when the music explains it once those samples are
-// free to lie beyond full scale (see ModelClipped).
+// free to lie beyond full scale (see ModelClipped), or when every error of it
+// beyond the threshold rests on a crest cut off at full scale (see
+// CutCrest, ModelCrestRipple): the music's own crest, clipped.
 // Nor is a lasting jump of the music's level a click: where its samples are
 // the music before it run on and, from some sample on, the music after it
 // run back, ModelStepFit times better than either alone, over its extent and

@@ -106,4 +106,127 @@ bool Clipping(ChannelScratch& s, const ArCoefficients& a, double variance, int32
     return freed.Left >= 0 && freed.Beyond > 0 && freed.Left <= ModelClipped * variance * freed.Samples;
 }
 
+namespace {
+
+// The squared prediction errors of x[from .. to] by the model a.
+double SquaredErrors(std::span<const double> x, const ArCoefficients& a, int32_t from, int32_t to) {
+    double sum = 0;
+    for (int32_t i = from; i <= to; ++i) {
+        const double e = ErrorAt(x, i, 0, a);
+        sum += e * e;
+    }
+    return sum;
+}
+
+// The squared prediction errors of x[from .. to] by the model a left once
+// the samples x[at + k] with side[k] != 0 are set free to move, each only
+// beyond the value it was cut to (cutAt, as x was) on that side, to where they
+// leave the least: a cut-off crest restored as far as the model and the cut
+// allow. Projected coordinate descent, which from the samples as they are
+// only lowers the errors; errors is its working storage.
+double FreedBeyond(std::span<double> x, std::span<const double> cutAt, const ArCoefficients& a,
+                   std::span<const int8_t> side, int32_t at, int32_t from, int32_t to,
+                   std::vector<double>& errors) {
+    constexpr int sweeps = 100;
+    const int p = static_cast<int>(a.size()) - 1;
+    errors.resize(to - from + 1);
+    for (int32_t i = from; i <= to; ++i) errors[i - from] = ErrorAt(x, i, 0, a);
+    const int32_t lo = std::max(from, at),
+                  hi = std::min<int32_t>(to, at + static_cast<int32_t>(side.size()) - 1);
+    for (int sweep = 0; sweep < sweeps; ++sweep)
+        for (int32_t j = lo; j <= hi; ++j) {
+            const int8_t cut = side[j - at];
+            if (cut == 0) continue;
+            const int reach = std::min<int32_t>(p, to - j);
+            double slope = 0, curvature = 0;
+            for (int k = 0; k <= reach; ++k) slope += a[k] * errors[j + k - from], curvature += a[k] * a[k];
+            // the best value for x[j] alone, kept beyond the value it was cut to
+            double v = x[j] - slope / curvature;
+            if (cut * (v - cutAt[j]) < 0) v = cutAt[j];
+            const double d = v - x[j];
+            if (d == 0) continue;
+            x[j] = v;
+            for (int k = 0; k <= reach; ++k) errors[j + k - from] += a[k] * d;
+        }
+    double sum = 0;
+    for (const double e : errors) sum += e * e;
+    return sum;
+}
+
+} // namespace
+
+// Whether the click over f .. l is a crest of the music cut off at full
+// scale, which the model cannot follow over the cut: a crest sample lies
+// within p samples of it (a run of samples at full scale, with the samples
+// next to it that a lossy codec's ripple left within ModelCrestRipple of full
+// scale); every error of the click flagged, forwards or backwards, is either
+// predicted from a crest sample (one lies among the p samples before it, or
+// after it) or lies on a crest sample and points back inside full scale (the
+// music went on beyond it and was cut there); and freeing the crest samples
+// to lie beyond where they are takes away at least ModelCrestShare of the
+// squared prediction error that rebuilding the click takes away. Such a crest
+// lies on the music's own course up to full scale and leaves it only there.
+// Damage departs from the music below full scale too, or drives samples out
+// to full scale from far inside it, where no crest freed so explains it, and
+// stays a click.
+bool CutCrest(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l) {
+    const int p = static_cast<int>(a.size()) - 1;
+    constexpr double top = std::numeric_limits<int16_t>::max(), bottom = std::numeric_limits<int16_t>::min();
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const auto near = [&](int32_t i) {
+        return s.x[i] > top - ModelCrestRipple ? 1 : s.x[i] < bottom + ModelCrestRipple ? -1 : 0;
+    };
+    // The crest samples from f - p to l + p: each run of samples near full
+    // scale on one side that holds a sample at full scale, found whole.
+    const int32_t from = std::max(0, f - p), to = std::min(n - 1, l + p);
+    std::vector<int8_t>& crest = s.crest;
+    crest.assign(to - from + 1, 0);
+    int32_t c0 = -1, c1 = -1; // the first and last crest samples
+    for (int32_t i = from; i <= to;) {
+        const int side = near(i);
+        if (side == 0) {
+            ++i;
+            continue;
+        }
+        int32_t start = i, end = i;
+        while (start > 0 && near(start - 1) == side) --start;
+        while (end + 1 < n && near(end + 1) == side) ++end;
+        bool cut = false;
+        for (int32_t j = start; j <= end && !cut; ++j) cut = Rail(s.x[j]) == side;
+        if (cut) {
+            for (int32_t j = i; j <= std::min(end, to); ++j) crest[j - from] = static_cast<int8_t>(side);
+            c0 = c0 < 0 ? i : c0, c1 = std::min(end, to);
+        }
+        i = end + 1;
+    }
+    if (c0 < 0) return false;
+    const auto crestIn = [&](int32_t lo, int32_t hi) {
+        for (int32_t j = std::max(lo, from); j <= std::min(hi, to); ++j)
+            if (crest[j - from] != 0) return true;
+        return false;
+    };
+    for (int32_t i = f; i <= l; ++i)
+        for (const bool forwards : {true, false}) {
+            if ((forwards ? s.forward[i] : s.backward[i]) != 2) continue;
+            if (forwards ? crestIn(i - p, i - 1) : crestIn(i + 1, i + p)) continue;
+            const int side = i >= from && i <= to ? crest[i - from] : 0;
+            const double e = forwards ? s.judged[i] : s.back[i];
+            if (side != 0 && (e > 0) != (side > 0)) continue;
+            return false;
+        }
+    // The errors either explanation enters: from the first sample freed to p
+    // after the last.
+    const int32_t first = std::min(f, c0), last = std::min(n - 1, std::max(l, c1) + p);
+    const int32_t start = std::max(0, first - p);
+    std::vector<double>& x = s.rebuilt;
+    x.assign(s.x.begin() + start, s.x.begin() + last + 1);
+    const double left = SquaredErrors(x, a, first - start, last - start);
+    if (!ArInterpolate(x, f - start, l - start, a, s.ar)) return false;
+    const double rebuilt = SquaredErrors(x, a, first - start, last - start);
+    std::copy(s.x.begin() + start, s.x.begin() + last + 1, x.begin());
+    const double freed = FreedBeyond(x, std::span<const double>(s.x).subspan(start), a, crest, from - start,
+                                     first - start, last - start, s.crestErrors);
+    return left - freed >= ModelCrestShare * (left - rebuilt);
+}
+
 } // namespace vornel::model

@@ -493,6 +493,66 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
     }
 }
 
+TEST(ModelDetect, CrestsCutOffAtFullScaleAreNoClicksButDamageOverThemIs) {
+    // A chord played too hot, swelling to 11 dB past full scale: its crests
+    // are cut off there, and after a lossy codec ripple about full scale (the
+    // samples beyond it clipped again).
+    const auto chord = [](int i) {
+        double v = 0;
+        for (const double f : {196.0, 246.9, 293.7, 392.0})
+            for (int h = 1; h <= 6; ++h)
+                v += 3000.0 / h * std::sin(2 * std::numbers::pi * f * h * i / 44100 + h * f);
+        return 2.5 * (1 + 0.5 * std::sin(2 * std::numbers::pi * 0.7 * i / 44100)) * v;
+    };
+    const auto rail = [](double v, double ripple, int i) {
+        const double beyond = ripple * std::sin(2 * std::numbers::pi * 15000.0 * i / 44100);
+        return v > 32767 ? 32767 + beyond : v < -32768 ? -32768 + beyond : v;
+    };
+    struct Case {
+        const char* Name;
+        double Ripple;
+        std::vector<std::pair<int, std::vector<double>>> Clicks;
+    };
+    const std::vector<double> spike = {-9000, -8500, -8000};
+    const std::vector<double> bump =
+        Shaped(9, [](int k) { return -12000 * std::sin(std::numbers::pi * (k + 0.5) / 9); });
+    const std::vector<double> step = Shaped(25, [](int k) { return 14000 * std::exp(-4.0 * k / 25); });
+    const std::vector<Case> cases = {
+        {"clipped crests", 0, {}},
+        {"clipped crests rippling about full scale", 300, {}},
+        {"clicks on clipped crests", 0, {{9000, spike}, {21000, bump}, {33000, step}}},
+        {"clicks on rippling clipped crests", 300, {{9000, spike}, {21000, bump}, {33000, step}}},
+    };
+    DeclickParams p;
+    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    const int n = 44100;
+    for (const Case& c : cases) {
+        std::mt19937 random(3);
+        std::normal_distribution<double> hiss(0.0, 30.0);
+        std::vector<int16_t> b(2 * n);
+        int cut = 0;
+        for (int i = 0; i < n; ++i) {
+            double v = rail(chord(i) + hiss(random), c.Ripple, i);
+            for (const auto& [at, added] : c.Clicks)
+                if (i >= at && i < at + static_cast<int>(added.size())) v += added[i - at];
+            b[2 * i] = b[2 * i + 1] = static_cast<int16_t>(std::clamp(std::round(v), -32768.0, 32767.0));
+            cut += b[2 * i] == 32767 || b[2 * i] == -32768;
+        }
+        ASSERT_GT(cut, n / 50) << c.Name;
+        std::vector<Glitch> found;
+        FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
+        EXPECT_EQ(found.size(), 2 * c.Clicks.size()) << c.Name;
+        for (const auto& [at, added] : c.Clicks)
+            EXPECT_EQ(std::count_if(found.begin(), found.end(),
+                                    [&](const Glitch& g) {
+                                        return g.First <= at &&
+                                               g.Last >= at + static_cast<int>(added.size()) / 2;
+                                    }),
+                      2)
+                << c.Name << " at " << at;
+    }
+}
+
 // A bright note that enters at sample note, rising to its height over rise
 // samples.
 double EnteringNote(int i, int note, double height, double rise) {
