@@ -18,8 +18,11 @@ bool AtFullScale(const ChannelScratch& s, int32_t f, int32_t l) {
 // its length (at its steps) within ModelLocalSpan samples on each side and
 // beyond the ModelOrder samples next to it, into which its own error runs;
 // else 0. The errors around it are taken afresh by a, whatever blocks the
-// samples lie in.
-double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& span, int32_t t) {
+// samples lie in. Beside full scale (railed), the spans around it whose
+// errors a sample at full scale enters are passed over: the model cannot
+// predict a flat top, and a crest cut off there is no measure of the spans
+// of the music's own sound.
+double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& span, int32_t t, bool railed) {
     const int length = span.Length(), p = static_cast<int>(a.size()) - 1;
     const int32_t n = static_cast<int32_t>(s.x.size());
     const int32_t from = std::max(p, t - ModelLocalSpan), to = std::min(n, t + ModelLocalSpan + length + p);
@@ -31,7 +34,8 @@ double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& s
     const double fall = span.At(s.rebuilt, t - from), most = fall / ModelSpanContrast;
     const auto around = [&](int32_t first, int32_t last) {
         for (int32_t u = std::max(first, from); u <= std::min(last, to - length - p); u += SpanStep(span))
-            if (span.At(s.rebuilt, u - from) > most) return false;
+            if (span.At(s.rebuilt, u - from) > most && !(railed && AtFullScale(s, u - p, u + length - 1 + p)))
+                return false;
         return true;
     };
     return around(t - ModelLocalSpan, t - length - p) && around(t + length + p, t + ModelLocalSpan) ? fall
@@ -107,7 +111,7 @@ bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, i
     const size_t block = ModelAt(s, t);
     if (block >= s.ends.size()) return false;
     if (!span.Fit(s.a, length, smooth ? span.Freedom() : 0)) return false;
-    const double fall = IsolatedFall(s, s.a, span, t);
+    const double fall = IsolatedFall(s, s.a, span, t, railed);
     if (fall <= 0) return false;
     const double threshold = SpanThreshold(p, span.Freedom());
     const int32_t grow = std::max(1, p.RepairWidth / 2), n = static_cast<int32_t>(s.x.size());

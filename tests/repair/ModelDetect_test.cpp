@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "DeclickFixture.h"
 #include "repair/FindClicks.h"
@@ -683,17 +684,37 @@ TEST(ModelDetect, AStrongClickHiddenByASoundStruckOnOneChannelIsAClickWithItsPar
 // then predicts it nearly as well as the music; judged by the block's model
 // fitted without it, it is found on both channels, over its extent. So it is
 // where it drives louder music into full scale (its middle cut off there),
-// while the music played so loud that its own crests are cut off gives
-// nothing.
+// also beside a crest of the music cut off there, while the music played so
+// loud that its own crests are cut off, or such a crest alone, gives nothing.
 TEST(ModelDetect, ALoudPopThatTheBlocksModelLearntIsFoundAsASpan) {
     const int n = 44100, at = 20000;
     DeclickParams p;
     ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    // A rounded rise of the given width and height from sample start on, at i.
+    const auto rounded = [](int i, int start, int width, double height) {
+        return i >= start && i < start + width
+                   ? height * std::sin(std::numbers::pi * (i - start + 0.5) / width)
+                   : 0.0;
+    };
     const struct {
         int Width;
-        double Height, Loudness; // the music's, in times the quietest
-    } pops[] = {{8, 0, 1},         {8, 16000, 1},     {10, 16000, 1},    {10, 18000, 1}, {8, -34000, 1.5},
-                {10, -36000, 1.5}, {12, -33000, 1.2}, {10, -36000, 1.8}, {8, 0, 6},      {8, 0, 10}};
+        double Height, Loudness;         // the music's, in times the quietest
+        int CrestAt = 0, CrestWidth = 0; // a swell of the music from at + CrestAt
+        double Crest = 0;
+    } pops[] = {{8, 0, 1},
+                {8, 16000, 1},
+                {10, 16000, 1},
+                {10, 18000, 1},
+                {8, -34000, 1.5},
+                {10, -36000, 1.5},
+                {12, -33000, 1.2},
+                {10, -36000, 1.8},
+                {8, 0, 6},
+                {8, 0, 10},
+                {8, -34000, 1.5, 120, 24, -34000},
+                {8, -34000, 1.5, 140, 24, 34000},
+                {8, 0, 1.5, 120, 24, -34000},
+                {8, 0, 1.5, 140, 24, 34000}};
     for (const auto& pop : pops) {
         std::mt19937 random(5);
         std::normal_distribution<double> hiss(0.0, 1000.0);
@@ -701,23 +722,22 @@ TEST(ModelDetect, ALoudPopThatTheBlocksModelLearntIsFoundAsASpan) {
         int railed = 0;
         for (int i = 0; i < n; ++i)
             for (int c = 0; c < 2; ++c) {
-                const int k = i - at;
-                const double added = k >= 0 && k < pop.Width
-                                         ? pop.Height * std::sin(std::numbers::pi * (k + 0.5) / pop.Width)
-                                         : 0;
-                const double v =
-                    std::clamp(pop.Loudness * (Tones(i, 0.5) + hiss(random)) + added, -32768.0, 32767.0);
+                const double music = pop.Loudness * (Tones(i, 0.5) + hiss(random)) +
+                                     rounded(i, at + pop.CrestAt, pop.CrestWidth, pop.Crest);
+                const double v = std::clamp(music + rounded(i, at, pop.Width, pop.Height), -32768.0, 32767.0);
                 railed += v == -32768 || v == 32767;
                 b[2 * i + c] = static_cast<int16_t>(v);
             }
-        EXPECT_EQ(railed > 0, pop.Loudness > 1) << pop.Width << " samples of " << pop.Height;
+        const std::string name = std::to_string(pop.Width) + " samples of " + std::to_string(pop.Height) +
+                                 " in music " + std::to_string(pop.Loudness) + " times as loud, a crest of " +
+                                 std::to_string(pop.Crest) + " beside it";
+        EXPECT_EQ(railed > 0, pop.Loudness > 1) << name;
         std::vector<Glitch> found;
         FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
-        ASSERT_EQ(found.size(), pop.Height != 0 ? 2u : 0u)
-            << pop.Width << " samples of " << pop.Height << " in music " << pop.Loudness << " times as loud";
+        ASSERT_EQ(found.size(), pop.Height != 0 ? 2u : 0u) << name;
         for (const Glitch& g : found) {
-            EXPECT_LE(g.First, at) << pop.Width << " samples of " << pop.Height;
-            EXPECT_GE(g.Last, at + pop.Width - 1) << pop.Width << " samples of " << pop.Height;
+            EXPECT_LE(g.First, at) << name;
+            EXPECT_GE(g.Last, at + pop.Width - 1) << name;
         }
     }
 }
