@@ -143,7 +143,7 @@ ModelScratch::ModelScratch(int32_t samples) : arrays_(std::make_unique<Arrays>()
                     &arrays_->clicks})
         v->reserve(samples);
     arrays_->strong.reserve(samples + 1);
-    arrays_->repeat.Reserve(samples, ModelOrder);
+    arrays_->repeat.Reserve(ModelOrder);
 }
 
 ModelScratch::~ModelScratch() = default;

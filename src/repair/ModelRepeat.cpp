@@ -62,20 +62,18 @@ void Filter(const float* in, const float* c, int p, int32_t count, float* out) {
     FilterBody(in, c, p, count, out);
 }
 
-// The prediction errors under the model a of the n samples of one channel
-// from samples (interleaved), into s.e; 0 for the first a.size() - 1. In
-// single precision, a stretch at a time: they are only compared.
-void Whiten(const int16_t* samples, int32_t n, const ArCoefficients& a, RepeatScratch& s) {
+// The prediction errors under the model in s.a of the samples from .. to - 1
+// of one channel from samples (interleaved; from at least the model's
+// order), into out. In single precision, a stretch at a time: they
+// are only compared.
+void Whiten(const int16_t* samples, int32_t from, int32_t to, RepeatScratch& s, float* out) {
     constexpr int32_t stretch = WhitenedStretch;
-    const int p = static_cast<int>(a.size()) - 1;
-    s.e.resize(n);
-    std::fill_n(s.e.begin(), std::min(p, n), 0.0f);
+    const int p = static_cast<int>(s.a.size()) - 1;
     s.x.resize(stretch + p);
-    s.a.assign(a.begin(), a.end());
-    for (int32_t start = p; start < n; start += stretch) {
-        const int32_t count = std::min(stretch, n - start);
+    for (int32_t start = from; start < to; start += stretch) {
+        const int32_t count = std::min(stretch, to - start);
         for (int32_t i = 0; i < count + p; ++i) s.x[i] = samples[2 * static_cast<size_t>(start - p + i)];
-        Filter(s.x.data() + p, s.a.data(), p, count, s.e.data() + start);
+        Filter(s.x.data() + p, s.a.data(), p, count, out + (start - from));
     }
 }
 
@@ -99,12 +97,15 @@ bool AnyReaches(const float* e, Lanes flip, Lanes least) {
 
 } // namespace
 
-void RepeatScratch::Reserve(int32_t samples, int order) {
+void RepeatScratch::Reserve(int order) {
+    // The click and its context, and a stretch with the errors around it.
+    const int32_t span = 3 * ModelRepeatContext + order;
     x.reserve(WhitenedStretch + order);
-    e.reserve(samples);
+    own.reserve(span);
+    e.reserve(WhitenedStretch + span + 1);
     a.reserve(order + 1);
     sizes.reserve(2 * ModelRepeatContext);
-    fit.reserve(samples);
+    fit.reserve(span);
     model.reserve(order + 1);
     ar.Reserve(2 * ModelRepeatContext + order, order, 0);
 }
@@ -128,68 +129,87 @@ bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first,
     const std::span<const double> sides[] = {{s.fit.data(), static_cast<size_t>(f - w0)},
                                              {s.fit.data() + (l + 1 - w0), static_cast<size_t>(w1 - l)}};
     BurgFit(sides, p, s.model, s.ar);
-    Whiten(samples, n, s.model, s);
-    const std::vector<float>& e = s.e;
-    const auto energy = [&](int32_t i, int32_t j) {
+    s.a.assign(s.model.begin(), s.model.end());
+    // The errors of the click and its context, and those of the music
+    // compared with them, whitened a stretch at a time into a window that
+    // slides over the music: s.e holds those of base .. filled - 1.
+    const int32_t span = w1 - w0 + 1;
+    s.own.resize(span);
+    Whiten(samples, w0, w1 + 1, s, s.own.data());
+    int32_t base = 0, filled = 0;
+    const auto mine = [&](int32_t i) { return s.own[i - w0]; };
+    const auto far = [&](int32_t i) { return s.e[i - base]; };
+    const auto energy = [&](auto e, int32_t i, int32_t j) {
         double sum = 0;
-        for (int32_t k = i; k <= j; ++k) sum += double{e[k]} * e[k];
+        for (int32_t k = i; k <= j; ++k) sum += double{e(k)} * e(k);
         return sum;
     };
     const auto dot = [&](int32_t i, int32_t j, int32_t shift) {
         double sum = 0;
-        for (int32_t k = i; k <= j; ++k) sum += double{e[k]} * e[k + shift];
+        for (int32_t k = i; k <= j; ++k) sum += double{mine(k)} * far(k + shift);
         return sum;
     };
     const auto around = [&](int32_t shift) { return dot(w0, f - 1, shift) + dot(after, w1, shift); };
-    const auto aroundEnergy = [&](int32_t shift) {
-        return energy(w0 + shift, f - 1 + shift) + energy(after + shift, w1 + shift);
+    const auto aroundEnergy = [&](auto e, int32_t shift) {
+        return energy(e, w0 + shift, f - 1 + shift) + energy(e, after + shift, w1 + shift);
     };
     int32_t k = f; // the click's largest error
     for (int32_t i = f; i <= l; ++i)
-        if (std::abs(e[i]) > std::abs(e[k])) k = i;
-    const double peak = std::abs(e[k]), sign = e[k] > 0 ? 1 : -1;
+        if (std::abs(mine(i)) > std::abs(mine(k))) k = i;
+    const double peak = std::abs(mine(k)), sign = mine(k) > 0 ? 1 : -1;
     if (peak == 0) return false;
-    const double own = energy(f, l), context = aroundEnergy(0);
+    const double own = energy(mine, f, l), context = aroundEnergy(mine, 0);
     if (context <= 0) return false; // silence: no music to compare
     s.sizes.clear();
-    for (int32_t i = w0; i < f; ++i) s.sizes.push_back(std::abs(e[i]));
-    for (int32_t i = after; i <= w1; ++i) s.sizes.push_back(std::abs(e[i]));
+    for (int32_t i = w0; i < f; ++i) s.sizes.push_back(std::abs(mine(i)));
+    for (int32_t i = after; i <= w1; ++i) s.sizes.push_back(std::abs(mine(i)));
     const double most = threshold * MedianToDeviation * std::max(NthSize(s.sizes, s.sizes.size() / 2), 0.5);
     // Whether the stretch `shift` samples away is the same sound over the
     // same music: its errors over the click match the click's, those around
     // it the music's around the click, and taken away from the click at the
     // gain that matches it best, what is left stays within that music.
     const auto same = [&](int32_t shift) {
-        const double xy = dot(f, l, shift), copy = energy(f + shift, l + shift);
+        const double xy = dot(f, l, shift), copy = energy(far, f + shift, l + shift);
         if (copy <= 0 || xy < ModelRepeatShape * std::sqrt(own * copy)) return false;
-        const double other = aroundEnergy(shift);
+        const double other = aroundEnergy(far, shift);
         if (other <= 0 || around(shift) < ModelRepeatMatch * std::sqrt(context * other)) return false;
         const double gain = xy / copy;
         for (int32_t i = f; i <= l; ++i)
-            if (std::abs(e[i] - gain * e[i + shift]) > most) return false;
+            if (std::abs(mine(i) - gain * far(i + shift)) > most) return false;
         return true;
     };
-    // The stretches looked at: those whose largest error lies where the
-    // click's does, at most a sample off, clear of the click and its context.
-    // Runs of errors none of which reaches the least such error (the
-    // smallest float at least peak / ModelRepeatGain) are passed over whole.
-    const int32_t span = w1 - w0 + 1, end = n - (w1 - k) - 1;
+    // The stretches looked at: those whose largest error lies at q, where
+    // the click's does at most a sample off (q - k - 1 .. q - k + 1 samples
+    // away), clear of the click and its context. Runs of errors none of
+    // which reaches the least such error (the smallest float at least peak /
+    // ModelRepeatGain) are passed over whole.
+    const int32_t lead = k - w0 + 1, trail = w1 - k + 1; // the errors of q's stretches before and after it
     float least = static_cast<float>(peak / ModelRepeatGain);
     if (least < peak / ModelRepeatGain) least = std::nextafter(least, INFINITY);
     Lanes flips, leasts;
     for (int j = 0; j < LaneCount; ++j) flips[j] = static_cast<float>(sign), leasts[j] = least;
-    for (int32_t q = p + (k - w0) + 1; q < end;) {
-        const int32_t stop = std::min(end, q + Run);
-        bool any = stop - q < Run;
-        if (!any) any = AnyReaches(&e[q], flips, leasts);
-        for (; any && q < stop; ++q) {
-            const double v = sign * e[q];
-            if (v < peak / ModelRepeatGain || v > peak * ModelRepeatGain) continue;
-            if (std::abs(e[q - 1]) > v || std::abs(e[q + 1]) > v) continue;
-            for (int32_t shift = q - k - 1; shift <= q - k + 1; ++shift)
-                if (std::abs(shift) >= span && same(shift)) return true;
+    s.e.resize(WhitenedStretch + lead + trail);
+    for (int32_t start = p + lead, end = n - trail; start < end; start += WhitenedStretch) {
+        const int32_t stop = std::min(end, start + WhitenedStretch);
+        // The window slides on to hold the errors of start - lead .. stop + trail - 1.
+        const int32_t keep = std::max(0, filled - (start - lead));
+        std::copy(s.e.begin() + (filled - keep - base), s.e.begin() + (filled - base), s.e.begin());
+        base = start - lead;
+        Whiten(samples, base + keep, stop + trail, s, s.e.data() + keep);
+        filled = stop + trail;
+        for (int32_t q = start; q < stop;) {
+            const int32_t next = std::min(stop, q + Run);
+            bool any = next - q < Run;
+            if (!any) any = AnyReaches(&s.e[q - base], flips, leasts);
+            for (; any && q < next; ++q) {
+                const double v = sign * far(q);
+                if (v < peak / ModelRepeatGain || v > peak * ModelRepeatGain) continue;
+                if (std::abs(far(q - 1)) > v || std::abs(far(q + 1)) > v) continue;
+                for (int32_t shift = q - k - 1; shift <= q - k + 1; ++shift)
+                    if (std::abs(shift) >= span && same(shift)) return true;
+            }
+            q = next;
         }
-        q = stop;
     }
     return false;
 }

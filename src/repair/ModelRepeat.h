@@ -26,16 +26,16 @@ struct MusicAround {
     int32_t First = 0, Last = -1;
 };
 
-// The working storage of the test, kept between calls; with room for music
-// of up to a given number of samples and models of up to an order, the test
-// allocates nothing.
+// The working storage of the test, kept between calls; with room for models
+// of up to an order, the test allocates nothing for clicks of up to
+// ModelRepeatContext samples, however far the music it compares reaches.
 struct RepeatScratch {
-    std::vector<float> x, e, a;
+    std::vector<float> x, own, e, a; // the errors of the click and its context, and a window of the music's
     std::vector<double> sizes, fit;
     ArCoefficients model;
     ArWork ar;
 
-    void Reserve(int32_t samples, int order);
+    void Reserve(int order);
 };
 
 // Whether the click over first .. last of channel ch (sample indexes) is a
