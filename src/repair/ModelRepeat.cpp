@@ -102,6 +102,7 @@ void RepeatScratch::Reserve(int order) {
     const int32_t span = 3 * ModelRepeatContext + order;
     x.reserve(WhitenedStretch + order);
     own.reserve(span);
+    beside.reserve(3 * span + 2 * ModelRepeatBeside);
     e.reserve(WhitenedStretch + span + 1);
     a.reserve(order + 1);
     sizes.reserve(2 * ModelRepeatContext);
@@ -178,6 +179,32 @@ bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first,
             if (std::abs(mine(i) - gain * far(i + shift)) > most) return false;
         return true;
     };
+    // Whether the music around the click matches that around the stretch
+    // `shift` samples away alone, not also that around the stretches up to
+    // ModelRepeatBeside samples beside it (and clear of it and of the click:
+    // at least span samples from both): a steady tone matches itself a
+    // period on, so that two like clicks on it would seem to repeat each
+    // other, while music played again matches only where it is played again.
+    const auto alone = [&](int32_t shift) {
+        const int32_t reach = span + ModelRepeatBeside;
+        const int32_t lo = std::max(p, w0 + shift - reach), hi = std::min(n - 1, w1 + shift + reach);
+        s.beside.resize(hi - lo + 1);
+        Whiten(samples, lo, hi + 1, s, s.beside.data());
+        const auto at = [&](int32_t i) { return s.beside[i - lo]; };
+        const double match = around(shift) / std::sqrt(context * aroundEnergy(far, shift));
+        const double most = ModelRepeatBesideShare * match;
+        for (int32_t t = shift - reach; t <= shift + reach; ++t) {
+            if (std::abs(t - shift) < span || std::abs(t) < span || w0 + t < lo || w1 + t > hi) continue;
+            double xy = 0, yy = 0;
+            for (const auto& [i, j] : {std::pair{w0, f - 1}, std::pair{after, w1}})
+                for (int32_t m = i; m <= j; ++m) {
+                    const double y = at(m + t);
+                    xy += mine(m) * y, yy += y * y;
+                }
+            if (yy > 0 && xy >= most * std::sqrt(context * yy)) return false;
+        }
+        return true;
+    };
     // The stretches looked at: those whose largest error lies at q, where
     // the click's does at most a sample off (q - k - 1 .. q - k + 1 samples
     // away), clear of the click and its context. Runs of errors none of
@@ -206,7 +233,7 @@ bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first,
                 if (v < peak / ModelRepeatGain || v > peak * ModelRepeatGain) continue;
                 if (std::abs(far(q - 1)) > v || std::abs(far(q + 1)) > v) continue;
                 for (int32_t shift = q - k - 1; shift <= q - k + 1; ++shift)
-                    if (std::abs(shift) >= span && same(shift)) return true;
+                    if (std::abs(shift) >= span && same(shift) && alone(shift)) return true;
             }
             q = next;
         }

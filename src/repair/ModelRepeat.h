@@ -15,9 +15,11 @@ constexpr int32_t ModelRepeatContext =
 // How far away the other stretch may lie: past a phrase of eight bars (16 s
 // at 120 bpm), which music built of loops plays again sample for sample.
 constexpr int32_t ModelRepeatReach = 786432;
-constexpr double ModelRepeatGain = 4;    // the most the other stretch's level may differ
-constexpr double ModelRepeatShape = 0.8; // the least correlation of the click's errors with the other's
-constexpr double ModelRepeatMatch = 0.2; // the least correlation of the errors around them
+constexpr double ModelRepeatGain = 4;          // the most the other stretch's level may differ
+constexpr double ModelRepeatShape = 0.8;       // the least correlation of the click's errors with the other's
+constexpr double ModelRepeatMatch = 0.2;       // the least correlation of the errors around them
+constexpr int32_t ModelRepeatBeside = 2048;    // how far beside the other stretch the music must match less
+constexpr double ModelRepeatBesideShare = 0.5; // and how much less at least
 
 // The samples (interleaved left, right) first .. last that a search may
 // compare its clicks with: those it searches and the music around them.
@@ -30,7 +32,8 @@ struct MusicAround {
 // of up to an order, the test allocates nothing for clicks of up to
 // ModelRepeatContext samples, however far the music it compares reaches.
 struct RepeatScratch {
-    std::vector<float> x, own, e, a; // the errors of the click and its context, and a window of the music's
+    std::vector<float> x, own, e, beside,
+        a; // the errors of the click and its context, and windows of the music's
     std::vector<double> sizes, fit;
     ArCoefficients model;
     ArWork ar;
@@ -53,9 +56,15 @@ struct RepeatScratch {
 // click enters) correlate with the click's context by ModelRepeatMatch at
 // least; and taken away from the click at the gain that matches it best, it
 // leaves no error beyond threshold times the robust spread of the context's
-// errors. Damage laid over music that repeats leaves itself there, and a
-// worn record's damage repeats once a turn over other music. Music too
-// short to hold the context, silence, or no such stretch keeps the click.
+// errors; and the context's errors correlate with those around every
+// stretch up to ModelRepeatBeside samples beside that one (clear of it and
+// of the click) by less than ModelRepeatBesideShare of their correlation
+// with that one's: a steady tone is like itself a period on, so that two
+// like clicks on it would seem to repeat each other, while music played
+// again is like itself only where it is played again. Damage laid over
+// music that repeats leaves itself there, and a worn record's damage
+// repeats once a turn over other music. Music too short to hold the
+// context, silence, or no such stretch keeps the click.
 bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first, int32_t last,
                      double threshold, RepeatScratch& scratch);
 

@@ -5,6 +5,8 @@
 #include "repair/ModelRepeat.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <random>
 
 #include "DeclickFixture.h"
@@ -111,6 +113,35 @@ TEST(ModelRepeat, APhraseOfEightBarsPlayedAgainIsMusicAndDamageInItIsFound) {
     std::vector<Glitch> found;
     FindModelClicks(RecordsPreset(), b.data(), 0, n - 1, 0, n - 1, found);
     EXPECT_TRUE(Covers(Places(found), {{impulse.At - 10, impulse.At + 10}})) << found.size() << " found";
+}
+
+TEST(ModelRepeat, LikeDamageTwiceOnASteadyToneIsFound) {
+    // A quiet low tone, much the same a period on, and two like clicks on it
+    // a whole number of its periods apart (to the nearest sample): the one
+    // looks like the other played again, but the tone is as like itself
+    // beside that place.
+    struct Case {
+        double Period; // in samples
+        int Periods;   // between the clicks
+    };
+    for (const Case c : {Case{441, 1500}, Case{801.8, 825}}) {
+        constexpr int n = 2 * 705600;
+        const int gap = static_cast<int>(std::lround(c.Period * c.Periods));
+        const int clicks[] = {200000, 200000 + gap};
+        std::vector<int16_t> b(2 * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            for (int ch = 0; ch < 2; ++ch) {
+                double v = 300 * std::sin(2 * std::numbers::pi * i / c.Period);
+                for (const int at : clicks)
+                    if (i == at) v += 15000;
+                b[2 * static_cast<size_t>(i) + ch] = static_cast<int16_t>(std::lround(v));
+            }
+        std::vector<Glitch> found;
+        FindModelClicks(RecordsPreset(), b.data(), 0, n - 1, 0, n - 1, found);
+        EXPECT_TRUE(
+            Covers(Places(found), {{clicks[0] - 10, clicks[0] + 10}, {clicks[1] - 10, clicks[1] + 10}}))
+            << "a period of " << c.Period << ": " << found.size() << " found";
+    }
 }
 
 TEST(ModelRepeat, DamageThatRecursOnceATurnOverMusicThatDoesNotIsFound) {
