@@ -44,6 +44,8 @@ constexpr double ModelRailTower = 2; // how far it must depart from the music be
 constexpr int ModelLongestSpan = 16; // spans of 1, 2, 4, ... this many samples are tested as one
 constexpr double ModelSpanConfirm = 2;   // how far rebuilding a span's click must pass the span threshold
 constexpr double ModelSpanContrast = 16; // how far a span must outdo every span of its length around it
+constexpr double ModelTowerContrast = 8; // or one that towers over the music
+constexpr double ModelTowering = 2;      // by departing from it by this many times its block's RMS
 constexpr int ModelSmoothShapes = 3;     // the smooth shapes a smooth span may change by
 
 // How far below full scale a lossy codec's ripple leaves the samples of a clipped run.
@@ -156,10 +158,13 @@ private:
 // only where it holds no sample at full scale and lies ModelOrder samples
 // from any, its fall is at least ModelSpanContrast times that of every span of
 // its length within ModelLocalSpan samples on each side (beyond ModelOrder
-// samples of it), rebuilding its extent takes away at least ModelSpanConfirm
-// times that threshold in errors of the size it leaves (by the block's model,
-// or by that model fitted without the block's candidates and the span where
-// it departs from the music rebuilt there by more than the block's root mean
+// samples of it; ModelTowerContrast times where the span rebuilt by the
+// block's model departs from its samples by more than ModelTowering times
+// the block's root mean square: music's own spans rarely tower so),
+// rebuilding its extent takes away at least ModelSpanConfirm times that
+// threshold in errors of the size it leaves (by the block's model, or by
+// that model fitted without the block's candidates and the span where it
+// departs from the music rebuilt there by more than the block's root mean
 // square: a pop louder than the music draws its block's model towards
 // itself), its fall passes the
 // threshold in the local error level of StandsOut with no onset there, and

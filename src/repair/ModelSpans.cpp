@@ -14,32 +14,42 @@ bool AtFullScale(const ChannelScratch& s, int32_t f, int32_t l) {
 }
 
 // The fall in error of the span of span.Length() samples from t under the
-// model a, if it is at least ModelSpanContrast times that of every span of
-// its length (at its steps) within ModelLocalSpan samples on each side and
-// beyond the ModelOrder samples next to it, into which its own error runs;
-// else 0. The errors around it are taken afresh by a, whatever blocks the
-// samples lie in. Beside full scale (railed), the spans around it whose
-// errors a sample at full scale enters are passed over: the model cannot
-// predict a flat top, and a crest cut off there is no measure of the spans
-// of the music's own sound.
-double IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& span, int32_t t, bool railed) {
+// model a, and the largest fall of the spans of its length (at its steps)
+// within ModelLocalSpan samples on each side and beyond the ModelOrder
+// samples next to it, into which its own error runs (0 where there are
+// none); both 0 where the buffer holds too few samples around it. The errors
+// around it are taken afresh by a, whatever blocks the samples lie in.
+// Beside full scale (railed), the spans around it whose errors a sample at
+// full scale enters are passed over: the model cannot predict a flat top,
+// and a crest cut off there is no measure of the spans of the music's own
+// sound. The search stops once one passes a ModelTowerContrast-th of its
+// fall, beyond which no span is isolated.
+struct Isolation {
+    double Fall = 0, Around = 0;
+};
+
+Isolation IsolatedFall(ChannelScratch& s, const ArCoefficients& a, SpanReduction& span, int32_t t,
+                       bool railed) {
     const int length = span.Length(), p = static_cast<int>(a.size()) - 1;
     const int32_t n = static_cast<int32_t>(s.x.size());
     const int32_t from = std::max(p, t - ModelLocalSpan), to = std::min(n, t + ModelLocalSpan + length + p);
-    if (t < from || t + length + p > to) return 0;
+    if (t < from || t + length + p > to) return {};
     s.errors.resize(to - from);
     s.rebuilt.resize(to - from);
     for (int32_t i = from; i < to; ++i) s.errors[i - from] = ErrorAt(s.x, i, 0, a);
     InterpolationError(s.errors, a, s.rebuilt);
-    const double fall = span.At(s.rebuilt, t - from), most = fall / ModelSpanContrast;
+    Isolation isolation{span.At(s.rebuilt, t - from)};
     const auto around = [&](int32_t first, int32_t last) {
-        for (int32_t u = std::max(first, from); u <= std::min(last, to - length - p); u += SpanStep(span))
-            if (span.At(s.rebuilt, u - from) > most && !(railed && AtFullScale(s, u - p, u + length - 1 + p)))
-                return false;
-        return true;
+        for (int32_t u = std::max(first, from);
+             u <= std::min(last, to - length - p) && isolation.Around <= isolation.Fall / ModelTowerContrast;
+             u += SpanStep(span))
+            if (const double fall = span.At(s.rebuilt, u - from);
+                fall > isolation.Around && !(railed && AtFullScale(s, u - p, u + length - 1 + p)))
+                isolation.Around = fall;
     };
-    return around(t - ModelLocalSpan, t - length - p) && around(t + length + p, t + ModelLocalSpan) ? fall
-                                                                                                    : 0;
+    around(t - ModelLocalSpan, t - length - p);
+    around(t + length + p, t + ModelLocalSpan);
+    return isolation;
 }
 
 // The mean square of the samples of a block.
@@ -60,6 +70,20 @@ bool Towers(const ChannelScratch& s, size_t block, int32_t f, int32_t l) {
     double peak = 0;
     for (int32_t i = f; i <= l; ++i) peak = std::max(peak, std::abs(s.x[i] - s.rebuilt[i - from]));
     return peak * peak > BlockPower(s, block);
+}
+
+// Whether the span f .. l rebuilt by the block's model (loaded into s.a)
+// departs somewhere from the samples there by more than ModelTowering times
+// the block's root mean square: a displacement that towers over the music.
+bool Towering(ChannelScratch& s, size_t block, int32_t f, int32_t l) {
+    const int p = static_cast<int>(s.a.size()) - 1;
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const int32_t from = std::max(0, f - p), to = std::min(n - 1, l + p);
+    s.rebuilt.assign(s.x.begin() + from, s.x.begin() + to + 1);
+    if (!ArInterpolate(s.rebuilt, f - from, l - from, s.a, s.ar)) return false;
+    double peak = 0;
+    for (int32_t i = f; i <= l; ++i) peak = std::max(peak, std::abs(s.x[i] - s.rebuilt[i - from]));
+    return peak * peak > ModelTowering * ModelTowering * BlockPower(s, block);
 }
 
 // Whether the click over f .. l, which holds samples at full scale, is damage
@@ -111,8 +135,14 @@ bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, i
     const size_t block = ModelAt(s, t);
     if (block >= s.ends.size()) return false;
     if (!span.Fit(s.a, length, smooth ? span.Freedom() : 0)) return false;
-    const double fall = IsolatedFall(s, s.a, span, t, railed);
-    if (fall <= 0) return false;
+    // Its fall must stand far out of those of the music's spans around it;
+    // less far where it towers over the music, which music's spans rarely do.
+    const Isolation isolation = IsolatedFall(s, s.a, span, t, railed);
+    const double fall = isolation.Fall;
+    if (fall <= 0 ||
+        (isolation.Around > fall / ModelSpanContrast &&
+         (isolation.Around > fall / ModelTowerContrast || !Towering(s, block, t, t + length - 1))))
+        return false;
     const double threshold = SpanThreshold(p, span.Freedom());
     const int32_t grow = std::max(1, p.RepairWidth / 2), n = static_cast<int32_t>(s.x.size());
     int32_t f = std::max(0, t - grow), l = std::min(n - 1, t + length - 1 + grow);

@@ -910,6 +910,56 @@ TEST(ModelDetect, ALongScratchInDenseLoudMusicIsFoundOnBothChannels) {
     }
 }
 
+// Distorted rock: a chord of three voices (twelve harmonics each, a fifth
+// and an octave apart) driven into a tanh saturation, each channel's a
+// little detuned, over noise drums struck every eighth of a second and a
+// little hiss; with a rounded pop of the given width and height from at, the
+// right channel's 0.8 of the left's.
+std::vector<int16_t> DistortedRock(int n, int at, int width, double height) {
+    std::mt19937 random(1);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::vector<int16_t> b(2 * n);
+    for (int i = 0; i < n; ++i) {
+        const double drum = 7000 * std::exp(-(i % 5512) / 700.0) * noise(random);
+        for (int ch = 0; ch < 2; ++ch) {
+            double chord = 0;
+            for (const double f : {82.4, 123.5, 164.8})
+                for (int h = 1; h <= 12; ++h)
+                    chord +=
+                        std::sin(2 * std::numbers::pi * h * f * (1 + 0.003 * ch) * i / 44100 + 0.3 * ch) / h;
+            double v = 11000 * std::tanh(0.8 * chord) + drum + 200 * noise(random);
+            if (const int k = i - at; k >= 0 && k < width)
+                v += (ch == 0 ? 1 : 0.8) * height * std::sin(std::numbers::pi * (k + 0.5) / width);
+            b[2 * i + ch] = static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+        }
+    }
+    return b;
+}
+
+// A pop twice the height of dense, distorted music, plainly heard: its fall
+// in error stands out of the falls of the music's spans around it less than
+// a quiet passage's click would, but it towers over the music, and so is
+// found on both channels, over its extent; the music alone gives nothing.
+TEST(ModelDetect, APopToweringOverDenseDistortedMusicIsFound) {
+    const int n = 44100, at = 30000;
+    DeclickParams p;
+    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    const struct {
+        int Width;
+        double Height;
+    } pops[] = {{11, 0}, {11, 20000}, {15, 25000}};
+    for (const auto& pop : pops) {
+        const std::vector<int16_t> b = DistortedRock(n, at, pop.Width, pop.Height);
+        std::vector<Glitch> found;
+        FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
+        ASSERT_EQ(found.size(), pop.Height != 0 ? 2u : 0u) << pop.Width << " samples of " << pop.Height;
+        for (const Glitch& g : found) {
+            EXPECT_LE(g.First, at) << pop.Width << " samples of " << pop.Height;
+            EXPECT_GE(g.Last, at + pop.Width - 1) << pop.Width << " samples of " << pop.Height;
+        }
+    }
+}
+
 // A loud pop over tones and hiss, weaker on the right channel: so much of
 // its block's error lies in it that the block's model, fitted to it, is
 // whitened, and the errors of the music around it rise until the pop no
