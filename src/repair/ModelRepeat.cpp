@@ -106,6 +106,7 @@ void RepeatScratch::Reserve(int order) {
     e.reserve(WhitenedStretch + span + 1);
     a.reserve(order + 1);
     sizes.reserve(2 * ModelRepeatContext);
+    matched.reserve(64);
     fit.reserve(span);
     model.reserve(order + 1);
     ar.Reserve(2 * ModelRepeatContext + order, order, 0);
@@ -205,6 +206,24 @@ bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first,
         }
         return true;
     };
+    // Whether the stretch `shift` samples away and one found before (the
+    // same sound over music as like itself beside them) lie in a rhythm:
+    // whole multiples of one beat, of up to ModelRhythmBeats beats each, to
+    // within ModelRhythmSlack samples a beat. Two like clicks on a steady
+    // sound may seem to repeat each other, but a sound struck again beat
+    // after beat is the music's.
+    s.matched.clear();
+    const auto inRhythm = [&](int32_t shift) {
+        for (const int32_t other : s.matched)
+            for (int a = 1; a <= ModelRhythmBeats; ++a)
+                for (int b = -ModelRhythmBeats; b <= ModelRhythmBeats; ++b)
+                    if (b != 0 && a != b &&
+                        std::abs(int64_t{a} * other - int64_t{b} * shift) <=
+                            ModelRhythmSlack * (a + std::abs(b)))
+                        return true;
+        s.matched.push_back(shift);
+        return false;
+    };
     // The stretches looked at: those whose largest error lies at q, where
     // the click's does at most a sample off (q - k - 1 .. q - k + 1 samples
     // away), clear of the click and its context. Runs of errors none of
@@ -233,7 +252,8 @@ bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first,
                 if (v < peak / ModelRepeatGain || v > peak * ModelRepeatGain) continue;
                 if (std::abs(far(q - 1)) > v || std::abs(far(q + 1)) > v) continue;
                 for (int32_t shift = q - k - 1; shift <= q - k + 1; ++shift)
-                    if (std::abs(shift) >= span && same(shift) && alone(shift)) return true;
+                    if (std::abs(shift) >= span && same(shift) && (inRhythm(shift) || alone(shift)))
+                        return true;
             }
             q = next;
         }

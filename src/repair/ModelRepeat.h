@@ -20,6 +20,8 @@ constexpr double ModelRepeatShape = 0.8;       // the least correlation of the c
 constexpr double ModelRepeatMatch = 0.2;       // the least correlation of the errors around them
 constexpr int32_t ModelRepeatBeside = 2048;    // how far beside the other stretch the music must match less
 constexpr double ModelRepeatBesideShare = 0.5; // and how much less at least
+constexpr int ModelRhythmBeats = 3;            // the most beats apart two repeats in a rhythm lie
+constexpr int32_t ModelRhythmSlack = 2;        // how many samples a beat they may lie off it
 
 // The samples (interleaved left, right) first .. last that a search may
 // compare its clicks with: those it searches and the music around them.
@@ -35,6 +37,7 @@ struct RepeatScratch {
     std::vector<float> x, own, e, beside,
         a; // the errors of the click and its context, and windows of the music's
     std::vector<double> sizes, fit;
+    std::vector<int32_t> matched; // the shifts of the repeats found over a steady sound
     ArCoefficients model;
     ArWork ar;
 
@@ -61,10 +64,14 @@ struct RepeatScratch {
 // of the click) by less than ModelRepeatBesideShare of their correlation
 // with that one's: a steady tone is like itself a period on, so that two
 // like clicks on it would seem to repeat each other, while music played
-// again is like itself only where it is played again. Damage laid over
-// music that repeats leaves itself there, and a worn record's damage
-// repeats once a turn over other music. Music too short to hold the
-// context, silence, or no such stretch keeps the click.
+// again is like itself only where it is played again; or, failing that, two
+// such stretches lie in a rhythm (their shifts whole multiples of one beat,
+// of up to ModelRhythmBeats beats each, to within ModelRhythmSlack samples a
+// beat): damage falls anywhere, while a sound struck beat after beat over a
+// steady one is the music's. Damage laid over music that repeats leaves
+// itself there, and a worn record's damage repeats once a turn over other
+// music. Music too short to hold the context, silence, or no such stretch
+// keeps the click.
 bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first, int32_t last,
                      double threshold, RepeatScratch& scratch);
 

@@ -115,32 +115,43 @@ TEST(ModelRepeat, APhraseOfEightBarsPlayedAgainIsMusicAndDamageInItIsFound) {
     EXPECT_TRUE(Covers(Places(found), {{impulse.At - 10, impulse.At + 10}})) << found.size() << " found";
 }
 
-TEST(ModelRepeat, LikeDamageTwiceOnASteadyToneIsFound) {
-    // A quiet low tone, much the same a period on, and two like clicks on it
-    // a whole number of its periods apart (to the nearest sample): the one
-    // looks like the other played again, but the tone is as like itself
-    // beside that place.
+TEST(ModelRepeat, LikeClicksOnASteadyToneAreFoundButATickStruckEveryBarIsMusic) {
+    // A quiet low tone, much the same a period on, and like sounds on it
+    // whole numbers of its periods apart (to the nearest sample): each looks
+    // like the others played again, but the tone is as like itself beside
+    // them. Damage falls anywhere; the music strikes its tick bar after bar.
     struct Case {
-        double Period; // in samples
-        int Periods;   // between the clicks
+        const char* Name;
+        double Period;             // of the tone, in samples
+        std::vector<int> Periods;  // from the first sound to each other one
+        std::vector<double> Sound; // added at each
+        bool Found;                // each sound, or none
     };
-    for (const Case c : {Case{441, 1500}, Case{801.8, 825}}) {
-        constexpr int n = 2 * 705600;
-        const int gap = static_cast<int>(std::lround(c.Period * c.Periods));
-        const int clicks[] = {200000, 200000 + gap};
+    const std::vector<double> impulse = {15000}, tick = {5000, -4000, 2500};
+    const std::vector<int> bars = {200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000}; // of 2 s
+    const Case cases[] = {
+        {"two like clicks", 441, {1500}, impulse, true},
+        {"two like clicks on a tone of no whole period", 801.8, {825}, impulse, true},
+        {"three like clicks", 441, {700, 1500}, impulse, true},
+        {"a tick every bar", 441, bars, tick, false},
+    };
+    constexpr int n = 2 * 705600, start = 200000;
+    for (const Case& c : cases) {
+        std::vector<int> at = {start};
+        for (const int periods : c.Periods)
+            at.push_back(start + static_cast<int>(std::lround(c.Period * periods)));
+        std::vector<double> x(n);
+        for (int i = 0; i < n; ++i) x[i] = 300 * std::sin(2 * std::numbers::pi * i / c.Period);
+        for (const int first : at)
+            for (size_t k = 0; k < c.Sound.size(); ++k) x[first + k] += c.Sound[k];
         std::vector<int16_t> b(2 * static_cast<size_t>(n));
-        for (int i = 0; i < n; ++i)
-            for (int ch = 0; ch < 2; ++ch) {
-                double v = 300 * std::sin(2 * std::numbers::pi * i / c.Period);
-                for (const int at : clicks)
-                    if (i == at) v += 15000;
-                b[2 * static_cast<size_t>(i) + ch] = static_cast<int16_t>(std::lround(v));
-            }
+        for (int i = 0; i < 2 * n; ++i) b[i] = static_cast<int16_t>(std::lround(x[i / 2]));
+        std::vector<std::pair<int, int>> stretches;
+        if (c.Found)
+            for (const int first : at) stretches.push_back({first - 10, first + 10});
         std::vector<Glitch> found;
         FindModelClicks(RecordsPreset(), b.data(), 0, n - 1, 0, n - 1, found);
-        EXPECT_TRUE(
-            Covers(Places(found), {{clicks[0] - 10, clicks[0] + 10}, {clicks[1] - 10, clicks[1] + 10}}))
-            << "a period of " << c.Period << ": " << found.size() << " found";
+        EXPECT_TRUE(Covers(Places(found), stretches)) << c.Name << ": " << found.size() << " found";
     }
 }
 
