@@ -103,7 +103,9 @@ music_file() {
         while ((i < ${#files[@]})) && ! long_enough "${files[i]}"; do ((i += 1)); done
         ((i < ${#files[@]})) || break
         local out="$work/excerpt$i.wav"
-        ffmpeg -v error -y -ss 20 -t "$seconds" -i "${files[i]}" -ar 44100 -ac 2 -c:a pcm_s16le -map_metadata -1 "$out"
+        # The length is an output option: given before -i, some Vorbis files
+        # end in a few hundred samples that are not the recording.
+        ffmpeg -v error -y -ss 20 -i "${files[i]}" -t "$seconds" -ar 44100 -ac 2 -c:a pcm_s16le -map_metadata -1 "$out"
         picked+=("$out")
         names+=("$(basename "${files[i]}")")
         ((i += 1))
