@@ -77,6 +77,8 @@ struct ChannelScratch {
     // a change of the music or, sure, for standing out of the music around
     // them, and the ones kept as clicks (see TakeChanged).
     std::vector<uint32_t> changed, kept;
+    // and the ones that are crests cut off at full scale (see CutCrest, TakeCrests).
+    std::vector<uint32_t> crests;
     // The side of full scale of the samples of a clipped crest around a click,
     // and the prediction errors there as its samples are freed (see CutCrest).
     std::vector<int8_t> crest;
@@ -115,6 +117,7 @@ struct ChannelScratch {
         candidates.reserve(n / 2);
         changed.reserve(n / 2);
         kept.reserve(n / 2);
+        crests.reserve(n / 2);
         errors.reserve(ModelSides);
     }
 };
@@ -248,10 +251,23 @@ bool StandsOutUnder(const DeclickParams& p, ChannelScratch& s, const ArCoefficie
 // Damage found as spans (ModelSpans.cpp).
 void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_t n, int ch,
                 const MusicAround& music, RepeatScratch& repeat, std::vector<Glitch>& out);
+bool DrivenToRail(ChannelScratch& s, size_t block, int32_t f, int32_t l);
+
+// What the tests of the model make of the candidate c over f .. l (indexes
+// into the buffer) of channel ch, judged by the model of block, with the
+// other channel's scratch where both are searched: damage kept, damage but
+// for the tests of a change of the music (see TakeChanged), or no click
+// (ModelDetect.cpp).
+enum class Verdict { Dropped, Changed, Kept };
+Verdict Judge(const DeclickParams& p, ChannelScratch& s, const ChannelScratch* other, int32_t first, int ch,
+              const MusicAround& music, RepeatScratch& repeat, ChannelScratch::Candidate& c, size_t block,
+              int32_t f, int32_t l);
 
 // The two channels judged together (ModelPairs.cpp).
 void DropShared(ChannelScratch (&channel)[2], std::vector<Glitch> (&found)[2]);
 void TakeChanged(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch> (&found)[2]);
+void TakeCrests(const DeclickParams& p, ChannelScratch (&channel)[2], int32_t first, const MusicAround& music,
+                RepeatScratch& repeat, std::vector<Glitch> (&found)[2], std::vector<Glitch> (&taken)[2]);
 void AddPartners(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch> (&found)[2],
                  std::vector<Glitch> (&partners)[2]);
 

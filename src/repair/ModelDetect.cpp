@@ -6,6 +6,50 @@ namespace vornel {
 
 using namespace model;
 
+namespace model {
+
+// What the tests of the model make of the candidate c over f .. l (indexes
+// into the buffer) of channel ch, judged by the model of block: damage kept,
+// damage but for the tests of a change of the music (see TakeChanged), or no
+// click.
+Verdict Judge(const DeclickParams& p, ChannelScratch& s, const ChannelScratch* other, int32_t first, int ch,
+              const MusicAround& music, RepeatScratch& repeat, ChannelScratch::Candidate& c, size_t block,
+              int32_t f, int32_t l) {
+    // Damage far stronger than what is left is damage even where the
+    // music changes, and so is a burst that takes away as much in all
+    // as many such clicks: what a note or a drum struck leaves
+    // unexplained lies in its first few samples, not in a long run.
+    const Strength strength = Rebuilding(s, s.a, f, l, c.Damaged);
+    const bool sure = strength.PerDamaged >= ModelSure || strength.Taken >= ModelSureBurst;
+    c.Judged = true, c.Sure = sure, c.Taken = strength.Taken;
+    c.Music = !sure && MusicChanges(s, strength, f, l);
+    const ChannelScratch* pair = c.Joint && block < s.rhos.size() ? other : nullptr;
+    // Damage too weak by the block's model, which learnt it, is
+    // damage where the music's model without it finds it sure and
+    // standing out of the music around it, no test of a change of
+    // the music finds one, and no sign of an onset is there even
+    // alone: the model without the click sees a note's start as
+    // plainly as damage.
+    if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l) || strength.PerDamaged < ModelConfirm) {
+        if (c.Music) return Verdict::Dropped;
+        const Strength clean = Refitted(s, block, first, f, l, c.Damaged);
+        if (!std::isfinite(clean.PerDamaged) || clean.PerDamaged < ModelSure || OnsetSign(s, f, l) ||
+            !StandsOutUnder(p, s, s.clean, f, l)) {
+            // Sure damage that a loud sound right beside it hides.
+            if (sure && std::isfinite(strength.PerDamaged)) return Verdict::Changed;
+            return Verdict::Dropped;
+        }
+        c.Taken = clean.Taken;
+    }
+    if (c.Music) return Verdict::Changed;
+    if (LastingStep(s, ModelOrder, f, l) || Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l) ||
+        RepeatedInMusic(music, ch, ModelOrder, c.Click.First, c.Click.Last, p.RelAmplitude / 100.0, repeat))
+        return Verdict::Dropped;
+    return Verdict::Kept;
+}
+
+} // namespace model
+
 namespace {
 
 // The clicks of channel ch. A sample beyond the threshold in either direction
@@ -25,6 +69,7 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
     s.candidates.clear();
     s.changed.clear();
     s.kept.clear();
+    s.crests.clear();
     for (int32_t i = 0; i < n; ++i) {
         if (!strong(i)) continue;
         int32_t end = i;
@@ -82,44 +127,15 @@ void ChannelClicks(const DeclickParams& p, ChannelScratch& s, const ChannelScrat
                 k + 1 < s.candidates.size() ? s.candidates[k + 1].Click.First - first - 1 : n - 1;
             if (l - f + 1 <= ModelRefined) Refine(s, s.a, s.spreads[block] * s.spreads[block], lo, hi, f, l);
             c.Click.First = first + f, c.Click.Last = first + l;
-            if (CutCrest(s, s.a, f, l)) continue;
-            // Damage far stronger than what is left is damage even where the
-            // music changes, and so is a burst that takes away as much in all
-            // as many such clicks: what a note or a drum struck leaves
-            // unexplained lies in its first few samples, not in a long run.
-            const Strength strength = Rebuilding(s, s.a, f, l, c.Damaged);
-            const bool sure = strength.PerDamaged >= ModelSure || strength.Taken >= ModelSureBurst;
-            c.Judged = true, c.Sure = sure, c.Taken = strength.Taken;
-            c.Music = !sure && MusicChanges(s, strength, f, l);
-            const ChannelScratch* pair = c.Joint && block < s.rhos.size() ? other : nullptr;
-            // Damage too weak by the block's model, which learnt it, is
-            // damage where the music's model without it finds it sure and
-            // standing out of the music around it, no test of a change of
-            // the music finds one, and no sign of an onset is there even
-            // alone: the model without the click sees a note's start as
-            // plainly as damage.
-            if (!StandsOut(p, s, pair, pair ? s.rhos[block] : 0, f, l) ||
-                strength.PerDamaged < ModelConfirm) {
-                if (c.Music) continue;
-                const Strength clean = Refitted(s, block, first, f, l, c.Damaged);
-                if (!std::isfinite(clean.PerDamaged) || clean.PerDamaged < ModelSure || OnsetSign(s, f, l) ||
-                    !StandsOutUnder(p, s, s.clean, f, l)) {
-                    // Sure damage that a loud sound right beside it hides.
-                    if (sure && std::isfinite(strength.PerDamaged))
-                        s.changed.push_back(static_cast<uint32_t>(k));
-                    continue;
-                }
-                c.Taken = clean.Taken;
-            }
-            if (c.Music) {
-                s.changed.push_back(static_cast<uint32_t>(k));
+            // A crest cut off at full scale is a click only with one of the
+            // other channel's over it (see TakeCrests).
+            if (CutCrest(s, s.a, f, l)) {
+                s.crests.push_back(static_cast<uint32_t>(k));
                 continue;
             }
-            if (LastingStep(s, ModelOrder, f, l) ||
-                Clipping(s, s.a, s.spreads[block] * s.spreads[block], f, l) ||
-                RepeatedInMusic(music, ch, ModelOrder, c.Click.First, c.Click.Last, p.RelAmplitude / 100.0,
-                                repeat))
-                continue;
+            const Verdict verdict = Judge(p, s, other, first, ch, music, repeat, c, block, f, l);
+            if (verdict == Verdict::Changed) s.changed.push_back(static_cast<uint32_t>(k));
+            if (verdict != Verdict::Kept) continue;
             s.kept.push_back(static_cast<uint32_t>(k));
         }
         c.Kept = true;
@@ -178,6 +194,7 @@ void FindModelClicks(const DeclickParams& p, const int16_t* buffer, int32_t firs
     if (use[0] && use[1]) {
         DropShared(arrays.channel, found);
         TakeChanged(arrays.channel, first, found);
+        TakeCrests(p, arrays.channel, first, music, arrays.repeat, found, arrays.partners);
         AddPartners(arrays.channel, first, found, arrays.partners);
     }
     for (int ch = 0; ch < 2; ++ch) {

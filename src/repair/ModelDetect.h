@@ -142,7 +142,10 @@ private:
 // clipping, not damage, when the music explains it once those samples are
 // free to lie beyond full scale (see ModelClipped), or when every error of it
 // beyond the threshold rests on a crest cut off at full scale (see
-// CutCrest, ModelCrestRipple): the music's own crest, clipped.
+// CutCrest, ModelCrestRipple): the music's own crest, clipped. Such a crest
+// is a click all the same where it passes every other test and the other
+// channel holds a click within ModelBothChannels of it that is none (see
+// TakeCrests): damage mostly strikes both channels.
 // Nor is a lasting jump of the music's level a click: where its samples are
 // the music before it run on and, from some sample on, the music after it
 // run back, ModelStepFit times better than either alone, over its extent and

@@ -87,6 +87,59 @@ void TakeChanged(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch
 
 namespace {
 
+// Whether the click over f .. l of channel s (indexes into its buffer) is no
+// crest cut off at full scale: it holds no sample at full scale, or it is
+// damage that drove the wave there (see DrivenToRail).
+bool NoCrest(ChannelScratch& s, int32_t f, int32_t l) {
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    bool railed = false;
+    for (int32_t i = std::max(f, 0); i <= std::min(l, n - 1) && !railed; ++i) railed = Rail(s.x[i]) != 0;
+    if (!railed) return true;
+    const size_t block = ModelAt(s, f + (l - f) / 2);
+    return block < s.ends.size() && DrivenToRail(s, block, f, l);
+}
+
+} // namespace
+
+// A click of one channel taken for a crest of the music cut off at full
+// scale (see CutCrest) is judged as any other, and kept where it passes and
+// the other channel has found a click within ModelBothChannels of it that is
+// no such crest (see NoCrest): damage that drives one channel out to full
+// scale mostly strikes the other too, where it stays clear of full scale or
+// drives that channel there as well, off the music's course, while music cut
+// off at a crest on both channels is a crest on both. Those kept (in taken)
+// are merged into found in order.
+void TakeCrests(const DeclickParams& p, ChannelScratch (&channel)[2], int32_t first, const MusicAround& music,
+                RepeatScratch& repeat, std::vector<Glitch> (&found)[2], std::vector<Glitch> (&taken)[2]) {
+    for (int ch = 0; ch < 2; ++ch) {
+        ChannelScratch &s = channel[ch], &other = channel[1 - ch];
+        const std::vector<Glitch>& clicks = found[1 - ch];
+        taken[ch].clear();
+        size_t j = 0;
+        for (const uint32_t k : s.crests) {
+            ChannelScratch::Candidate& c = s.candidates[k];
+            while (j < clicks.size() && clicks[j].Last + ModelBothChannels < c.Click.First) ++j;
+            bool partner = false;
+            for (size_t m = j;
+                 m < clicks.size() && clicks[m].First <= c.Click.Last + ModelBothChannels && !partner; ++m)
+                partner = NoCrest(other, clicks[m].First - first, clicks[m].Last - first);
+            if (!partner) continue;
+            const int32_t f = c.Click.First - first, l = c.Click.Last - first;
+            if (Judge(p, s, &other, first, ch, music, repeat, c, ModelAt(s, f + (l - f) / 2), f, l) ==
+                Verdict::Kept)
+                taken[ch].push_back(c.Click);
+        }
+    }
+    for (int ch = 0; ch < 2; ++ch) {
+        std::vector<Glitch>& list = found[ch];
+        const size_t own = list.size();
+        list.insert(list.end(), taken[ch].begin(), taken[ch].end());
+        MergeByFirst(list, own);
+    }
+}
+
+namespace {
+
 // Whether channel s holds damage over f .. l (indexes into its buffer), where
 // the other channel has a click that it does not: no sample there passed its
 // threshold (where one did, its own judgement of that damage stands), yet

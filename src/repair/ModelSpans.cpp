@@ -86,6 +86,8 @@ bool Towering(ChannelScratch& s, size_t block, int32_t f, int32_t l) {
     return peak * peak > ModelTowering * ModelTowering * BlockPower(s, block);
 }
 
+} // namespace
+
 // Whether the click over f .. l, which holds samples at full scale, is damage
 // that drove the wave there rather than a crest of the music cut off there. A
 // crest lies on the music's course up to the rail and leaves it only beyond:
@@ -115,6 +117,8 @@ bool DrivenToRail(ChannelScratch& s, size_t block, int32_t f, int32_t l) {
         if (Rail(s.x[i]) == 0) peak = std::max(peak, std::abs(s.x[i] - s.rebuilt[i - from]));
     return peak * peak > ModelRailTower * ModelRailTower * BlockPower(s, block);
 }
+
+namespace {
 
 // The click that the span of span.Length() samples from t finds in channel
 // ch, grown and refined within lo .. hi (indexes into the buffer); false where

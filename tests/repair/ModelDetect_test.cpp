@@ -497,7 +497,8 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
 TEST(ModelDetect, CrestsCutOffAtFullScaleAreNoClicksButDamageOverThemIs) {
     // A chord played too hot, swelling to 11 dB past full scale: its crests
     // are cut off there, and after a lossy codec ripple about full scale (the
-    // samples beyond it clipped again).
+    // samples beyond it clipped again). The right channel carries it at a
+    // share of the left's height: at half, its crests stay clear of full scale.
     const auto chord = [](int i) {
         double v = 0;
         for (const double f : {196.0, 246.9, 293.7, 392.0})
@@ -511,18 +512,37 @@ TEST(ModelDetect, CrestsCutOffAtFullScaleAreNoClicksButDamageOverThemIs) {
     };
     struct Case {
         const char* Name;
-        double Ripple;
+        double Ripple, Right;
         std::vector<std::pair<int, std::vector<double>>> Clicks;
     };
     const std::vector<double> spike = {-9000, -8500, -8000};
     const std::vector<double> bump =
         Shaped(9, [](int k) { return -12000 * std::sin(std::numbers::pi * (k + 0.5) / 9); });
     const std::vector<double> step = Shaped(25, [](int k) { return 14000 * std::exp(-4.0 * k / 25); });
+    // A pop thrown out to full scale from inside it, where the left channel
+    // climbs to a cut crest: driven there on the left from a rise that is
+    // none of the music's own, clear of it on the right.
+    const std::vector<double> pop =
+        Shaped(11, [](int k) { return 20000 * std::sin(std::numbers::pi * (k + 0.5) / 11); });
+    const auto climbing = [&](int from) {
+        int i = from;
+        while (chord(i) < 20000 || chord(i + 1) < chord(i)) ++i;
+        return i - 3;
+    };
     const std::vector<Case> cases = {
-        {"clipped crests", 0, {}},
-        {"clipped crests rippling about full scale", 300, {}},
-        {"clicks on clipped crests", 0, {{9000, spike}, {21000, bump}, {33000, step}}},
-        {"clicks on rippling clipped crests", 300, {{9000, spike}, {21000, bump}, {33000, step}}},
+        {"clipped crests", 0, 1, {}},
+        {"clipped crests rippling about full scale", 300, 1, {}},
+        {"clipped crests on one channel", 0, 0.5, {}},
+        {"clicks on clipped crests", 0, 1, {{9000, spike}, {21000, bump}, {33000, step}}},
+        {"clicks on rippling clipped crests", 300, 1, {{9000, spike}, {21000, bump}, {33000, step}}},
+        {"pops driven to full scale on one channel",
+         0,
+         0.5,
+         {{climbing(6000), pop}, {climbing(18000), pop}, {climbing(30000), pop}}},
+        {"pops driven to rippling full scale on one channel",
+         300,
+         0.5,
+         {{climbing(6000), pop}, {climbing(18000), pop}, {climbing(30000), pop}}},
     };
     DeclickParams p;
     ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
@@ -533,10 +553,13 @@ TEST(ModelDetect, CrestsCutOffAtFullScaleAreNoClicksButDamageOverThemIs) {
         std::vector<int16_t> b(2 * n);
         int cut = 0;
         for (int i = 0; i < n; ++i) {
-            double v = rail(chord(i) + hiss(random), c.Ripple, i);
+            const double h = hiss(random);
+            double v[2] = {rail(chord(i) + h, c.Ripple, i), rail(c.Right * chord(i) + h, c.Ripple, i)};
             for (const auto& [at, added] : c.Clicks)
-                if (i >= at && i < at + static_cast<int>(added.size())) v += added[i - at];
-            b[2 * i] = b[2 * i + 1] = static_cast<int16_t>(std::clamp(std::round(v), -32768.0, 32767.0));
+                if (i >= at && i < at + static_cast<int>(added.size()))
+                    for (double& x : v) x += added[i - at];
+            for (int ch = 0; ch < 2; ++ch)
+                b[2 * i + ch] = static_cast<int16_t>(std::clamp(std::round(v[ch]), -32768.0, 32767.0));
             cut += b[2 * i] == 32767 || b[2 * i] == -32768;
         }
         ASSERT_GT(cut, n / 50) << c.Name;
