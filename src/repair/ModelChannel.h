@@ -82,7 +82,7 @@ struct ChannelScratch {
     // The side of full scale of the samples of a clipped crest around a click,
     // and the prediction errors there as its samples are freed (see CutCrest).
     std::vector<int8_t> crest;
-    std::vector<double> crestErrors;
+    std::vector<double> crestErrors, crestCurvatures;
 
     // Room for a buffer of n samples.
     void Reserve(int32_t n) {
@@ -95,6 +95,7 @@ struct ChannelScratch {
         judged.reserve(n);
         crest.reserve(n);
         crestErrors.reserve(n);
+        crestCurvatures.reserve(ModelOrder + 1);
         thresholds.reserve(n);
         for (int k = 0; k < SpanLengths; ++k) spans[k].Fit({1.0}, 1 << k);
         for (size_t k = 0; k < std::size(SmoothWidths); ++k)

@@ -95,6 +95,107 @@ bool AnyReaches(const float* e, Lanes flip, Lanes least) {
     return false;
 }
 
+// Four doubles handled as one.
+using Doubles = double __attribute__((vector_size(32)));
+
+// The sums of x[i] y[i] and of y[i]^2 for i in 0 .. count - 1, in double
+// (each product exact), taken in eight interleaved sums rather than one: the
+// same terms in another order, so off the single sums by at most count
+// roundings of the largest partial sum.
+[[gnu::always_inline]] inline void QuickSumsBody(const float* x, const float* y, int32_t count, double& xy,
+                                                 double& yy) {
+    using Quad = float __attribute__((vector_size(16)));
+    Doubles sxy[2] = {}, syy[2] = {};
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8)
+        for (int v = 0; v < 2; ++v) {
+            Quad a, b;
+            std::memcpy(&a, x + i + 4 * v, sizeof a);
+            std::memcpy(&b, y + i + 4 * v, sizeof b);
+            const Doubles da = __builtin_convertvector(a, Doubles), db = __builtin_convertvector(b, Doubles);
+            sxy[v] += da * db;
+            syy[v] += db * db;
+        }
+    xy = 0, yy = 0;
+    for (int j = 0; j < 4; ++j) xy += sxy[0][j] + sxy[1][j], yy += syy[0][j] + syy[1][j];
+    for (; i < count; ++i) xy += double{x[i]} * y[i], yy += double{y[i]} * y[i];
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void QuickSumsWide(const float* x, const float* y, int32_t count, double& xy,
+                                           double& yy) {
+    QuickSumsBody(x, y, count, xy, yy);
+}
+#endif
+
+void QuickSums(const float* x, const float* y, int32_t count, double& xy, double& yy) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return QuickSumsWide(x, y, count, xy, yy);
+#endif
+    QuickSumsBody(x, y, count, xy, yy);
+}
+
+// Whether x and y over count samples may correlate by at least share, where
+// own is the sum of x[i]^2: false only where the sums of QuickSums fall short
+// of share by far more than the roundings of any order of summing them can
+// account for (by Cauchy-Schwarz, the sum of |x[i] y[i]| is at most the
+// root of own times the sum of y[i]^2), so that the sums taken one term
+// after another in order fall short too.
+bool MayCorrelate(const float* x, const float* y, int32_t count, double own, double share) {
+    double xy, yy;
+    QuickSums(x, y, count, xy, yy);
+    return yy > 0 && xy >= share * (1 - 1e-9) * std::sqrt(own * yy);
+}
+
+// A test on the largest errors of a click alone that a stretch of errors
+// cannot correlate with the whole click by a share: with S those errors, A
+// the sum of x[i] y[i] over S, Y that of y[i]^2 over S, B the sum of x[i]^2
+// off S and c the share times the root of own, Cauchy-Schwarz over the rest
+// bounds the whole sum of x[i] y[i] by A + sqrt(B (yy - Y)) for every sum
+// yy of y[i]^2, and that less c sqrt(yy) by A - sqrt(Y (c^2 - B)) where c^2
+// exceeds B. A stretch whose errors over S fall short of that bound by more
+// than the roundings can explain is no match, whatever its other errors.
+class PeakBound {
+public:
+    // The click's errors x[0 .. count - 1], own the sum of their squares.
+    PeakBound(const float* x, int32_t count, double own, double share) {
+        for (int32_t i = 0; i < count; ++i) {
+            // kept in order of size, largest first
+            int j = std::min(size_, Peaks - 1);
+            if (j == Peaks - 1 && std::abs(x[i]) <= std::abs(x_[j])) continue;
+            for (; j > 0 && std::abs(x_[j - 1]) < std::abs(x[i]); --j) at_[j] = at_[j - 1], x_[j] = x_[j - 1];
+            at_[j] = i, x_[j] = x[i];
+            size_ = std::min(size_ + 1, Peaks);
+        }
+        double peaks = 0;
+        for (int j = 0; j < size_; ++j) peaks += x_[j] * x_[j];
+        // the share lowered a little for the roundings of the sums taken in order
+        const double c = share * (1 - 1e-9);
+        room_ = c * c * own - (own - peaks);
+        if (room_ < 0.01 * own) size_ = 0; // too little of the click in its peaks to tell
+    }
+
+    // Whether the stretch of errors from y may correlate with the click by the share.
+    bool MayCorrelate(const float* y) const {
+        if (size_ == 0) return true;
+        double a[4] = {}, yy[4] = {}; // four sums in turn, for speed
+        for (int j = 0; j < size_; ++j) {
+            const double v = y[at_[j]];
+            a[j % 4] += x_[j] * v, yy[j % 4] += v * v;
+        }
+        const double sum = (a[0] + a[1]) + (a[2] + a[3]), squares = (yy[0] + yy[1]) + (yy[2] + yy[3]);
+        return sum >= 0 && sum * sum >= (1 - 1e-9) * squares * room_;
+    }
+
+private:
+    static constexpr int Peaks = 16;
+    int32_t at_[Peaks] = {};
+    double x_[Peaks] = {};
+    int size_ = 0;
+    double room_ = 0;
+};
+
 } // namespace
 
 void RepeatScratch::Reserve(int order) {
@@ -161,6 +262,7 @@ bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first,
     const double peak = std::abs(mine(k)), sign = mine(k) > 0 ? 1 : -1;
     if (peak == 0) return false;
     const double own = energy(mine, f, l), context = aroundEnergy(mine, 0);
+    const PeakBound peaks(&s.own[f - w0], l - f + 1, own, ModelRepeatShape);
     if (context <= 0) return false; // silence: no music to compare
     s.sizes.clear();
     for (int32_t i = w0; i < f; ++i) s.sizes.push_back(std::abs(mine(i)));
@@ -171,6 +273,11 @@ bool RepeatedInMusic(const MusicAround& music, int ch, int order, int32_t first,
     // it the music's around the click, and taken away from the click at the
     // gain that matches it best, what is left stays within that music.
     const auto same = [&](int32_t shift) {
+        // Most stretches are far from it: those are passed over on sums
+        // taken the quick way.
+        if (!peaks.MayCorrelate(&s.e[f + shift - base]) ||
+            !MayCorrelate(&s.own[f - w0], &s.e[f + shift - base], l - f + 1, own, ModelRepeatShape))
+            return false;
         const double xy = dot(f, l, shift), copy = energy(far, f + shift, l + shift);
         if (copy <= 0 || xy < ModelRepeatShape * std::sqrt(own * copy)) return false;
         const double other = aroundEnergy(far, shift);

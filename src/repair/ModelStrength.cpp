@@ -118,39 +118,54 @@ double SquaredErrors(std::span<const double> x, const ArCoefficients& a, int32_t
     return sum;
 }
 
+double SumOfSquares(std::span<const double> errors) {
+    double sum = 0;
+    for (const double e : errors) sum += e * e;
+    return sum;
+}
+
 // The squared prediction errors of x[from .. to] by the model a left once
 // the samples x[at + k] with side[k] != 0 are set free to move, each only
 // beyond the value it was cut to (cutAt, as x was) on that side, to where they
 // leave the least: a cut-off crest restored as far as the model and the cut
 // allow. Projected coordinate descent, which from the samples as they are
-// only lowers the errors; errors is its working storage.
+// only lowers the errors, so that it may stop once they are at most enough
+// after a sweep; errors and curvatures are its working storage.
 double FreedBeyond(std::span<double> x, std::span<const double> cutAt, const ArCoefficients& a,
-                   std::span<const int8_t> side, int32_t at, int32_t from, int32_t to,
-                   std::vector<double>& errors) {
+                   std::span<const int8_t> side, int32_t at, int32_t from, int32_t to, double enough,
+                   std::vector<double>& errors, std::vector<double>& curvatures) {
     constexpr int sweeps = 100;
     const int p = static_cast<int>(a.size()) - 1;
     errors.resize(to - from + 1);
     for (int32_t i = from; i <= to; ++i) errors[i - from] = ErrorAt(x, i, 0, a);
     const int32_t lo = std::max(from, at),
                   hi = std::min<int32_t>(to, at + static_cast<int32_t>(side.size()) - 1);
-    for (int sweep = 0; sweep < sweeps; ++sweep)
+    // The curvature of the errors in a sample whose errors reach r samples
+    // on: a[0]^2 + ... + a[r]^2.
+    curvatures.resize(p + 1);
+    for (int r = 0; r <= p; ++r) curvatures[r] = (r > 0 ? curvatures[r - 1] : 0.0) + a[r] * a[r];
+    // A sweep that moves no sample leaves the next one nothing to move either.
+    bool moved = true;
+    for (int sweep = 0; sweep < sweeps && moved; ++sweep) {
+        moved = false;
         for (int32_t j = lo; j <= hi; ++j) {
             const int8_t cut = side[j - at];
             if (cut == 0) continue;
             const int reach = std::min<int32_t>(p, to - j);
-            double slope = 0, curvature = 0;
-            for (int k = 0; k <= reach; ++k) slope += a[k] * errors[j + k - from], curvature += a[k] * a[k];
+            double slope = 0;
+            for (int k = 0; k <= reach; ++k) slope += a[k] * errors[j + k - from];
             // the best value for x[j] alone, kept beyond the value it was cut to
-            double v = x[j] - slope / curvature;
+            double v = x[j] - slope / curvatures[reach];
             if (cut * (v - cutAt[j]) < 0) v = cutAt[j];
             const double d = v - x[j];
             if (d == 0) continue;
             x[j] = v;
+            moved = true;
             for (int k = 0; k <= reach; ++k) errors[j + k - from] += a[k] * d;
         }
-    double sum = 0;
-    for (const double e : errors) sum += e * e;
-    return sum;
+        if (moved && SumOfSquares(errors) <= enough) break;
+    }
+    return SumOfSquares(errors);
 }
 
 } // namespace
@@ -224,9 +239,13 @@ bool CutCrest(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l) 
     if (!ArInterpolate(x, f - start, l - start, a, s.ar)) return false;
     const double rebuilt = SquaredErrors(x, a, first - start, last - start);
     std::copy(s.x.begin() + start, s.x.begin() + last + 1, x.begin());
-    const double freed = FreedBeyond(x, std::span<const double>(s.x).subspan(start), a, crest, from - start,
-                                     first - start, last - start, s.crestErrors);
-    return left - freed >= ModelCrestShare * (left - rebuilt);
+    // Freeing the crest stops once it plainly takes away enough: the errors
+    // only fall from sweep to sweep, the margin is for their roundings.
+    const double goal = ModelCrestShare * (left - rebuilt);
+    const double freed =
+        FreedBeyond(x, std::span<const double>(s.x).subspan(start), a, crest, from - start, first - start,
+                    last - start, left - goal - 1e-9 * std::abs(left), s.crestErrors, s.crestCurvatures);
+    return left - freed >= goal;
 }
 
 } // namespace vornel::model
