@@ -15,6 +15,7 @@ void ArWork::Reserve(int32_t samples, int order, int32_t gap) {
     Known.reserve(static_cast<size_t>(gap) + order);
     Band.reserve(static_cast<size_t>(gap) * (std::min(order, gap - 1) + 1));
     Lags.reserve(order + 1);
+    Partial.reserve(static_cast<size_t>(std::min(order, gap - 1) + 1) * (order + 1));
     Rhs.reserve(gap);
     FactorModel.reserve(order + 1);
     FactorLags.reserve(order + 1);
@@ -444,7 +445,6 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
     if (m <= 0) return true;
     // Every error e[n] with n in first .. nLast holds at least one unknown.
     const int32_t nLast = std::min(last + p, size - 1);
-    const auto coef = [&](int32_t d) { return d >= 0 && d <= p ? a[d] : 0.0; };
     // The errors of the known samples alone.
     std::vector<double>& known = work.Known;
     known.assign(nLast - first + 1, 0.0);
@@ -472,6 +472,19 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
     for (int32_t i = 0; i < toeplitz; ++i)
         for (int d = 0; d < w && d <= i; ++d)
             r[static_cast<size_t>(i) * w + d] = work.Factor[static_cast<size_t>(i) * (p + 1) + d];
+    // The rows after them hold the model's autocorrelation cut off where
+    // the errors leave x: R(i, i - d) = a[0] a[d] + ... + a[t] a[t + d],
+    // summed in that order up to t = nLast - (first + i), each one a running
+    // sum of the lag's products (partial[d][t]).
+    std::vector<double>& partial = work.Partial;
+    if (toeplitz < m) {
+        partial.resize(static_cast<size_t>(w) * (p + 1));
+        for (int d = 0; d < w; ++d) {
+            double sum = 0;
+            for (int t = 0; t + d <= p; ++t)
+                partial[static_cast<size_t>(d) * (p + 1) + t] = sum += a[t] * a[t + d];
+        }
+    }
     for (int32_t i = 0; i < m; ++i) {
         const int32_t ui = first + i;
         for (int d = 0; i >= toeplitz && d < w && d <= i; ++d) { // the rest are factored
@@ -480,9 +493,7 @@ bool ArInterpolate(std::span<double> x, int32_t first, int32_t last, const ArCoe
                 r[static_cast<size_t>(i) * w + d] = c[d];
                 continue;
             }
-            double sum = 0;
-            for (int32_t n = ui; n <= std::min(uj + p, nLast); ++n) sum += coef(n - ui) * coef(n - uj);
-            r[static_cast<size_t>(i) * w + d] = sum;
+            r[static_cast<size_t>(i) * w + d] = partial[static_cast<size_t>(d) * (p + 1) + (nLast - ui)];
         }
         double sum = 0;
         for (int32_t n = ui; n <= std::min(ui + p, nLast); ++n) sum += a[n - ui] * known[n - first];

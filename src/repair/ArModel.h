@@ -20,6 +20,7 @@ struct ArWork {
     std::vector<size_t> Starts;           // of each stretch in F and B
     std::vector<double> Known, Band, Rhs; // the interpolation's system
     std::vector<double> Lags;             // the model's autocorrelation
+    std::vector<double> Partial;          // and its lags' running sums (see ArInterpolate)
     ArCoefficients Model;                 // the model ArRestore fits
     // The Cholesky factor of the interpolation's equations far enough from
     // the end of x that they are those of the model's autocorrelation: the
