@@ -52,6 +52,8 @@ constexpr int ModelSmoothShapes = 3;     // the smooth shapes a smooth span may 
 constexpr double ModelCrestRipple = 2048;
 // The least share of what rebuilding a click takes away that freeing a cut crest must take away.
 constexpr double ModelCrestShare = 0.5;
+// How many times the music's steepest step around it a step into or out of a cut crest may reach.
+constexpr double ModelCrestSteep = 2;
 
 struct RebuildWork;
 struct MusicAround;

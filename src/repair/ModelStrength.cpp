@@ -179,11 +179,14 @@ double FreedBeyond(std::span<double> x, std::span<const double> cutAt, const ArC
 // after it) or lies on a crest sample and points back inside full scale (the
 // music went on beyond it and was cut there); and freeing the crest samples
 // to lie beyond where they are takes away at least ModelCrestShare of the
-// squared prediction error that rebuilding the click takes away. Such a crest
-// lies on the music's own course up to full scale and leaves it only there.
-// Damage departs from the music below full scale too, or drives samples out
-// to full scale from far inside it, where no crest freed so explains it, and
-// stays a click.
+// squared prediction error that rebuilding the click takes away; and no step
+// of the click into a crest sample or out of one is more than ModelCrestSteep
+// times the steepest step of the music over ModelLocalSpan samples on each
+// side of the click. Such a crest lies on the music's own course up to full scale
+// and leaves it only there. Damage departs from the music below full scale
+// too, or drives samples out to full scale from far inside it, in a leap the
+// music makes nowhere near, where no crest freed so explains it, and stays a
+// click.
 bool CutCrest(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l) {
     const int p = static_cast<int>(a.size()) - 1;
     constexpr double top = std::numeric_limits<int16_t>::max(), bottom = std::numeric_limits<int16_t>::min();
@@ -215,6 +218,20 @@ bool CutCrest(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l) 
         i = end + 1;
     }
     if (c0 < 0) return false;
+    // Cutting a crest only shortens the music's steps into it and out of it;
+    // damage that throws the wave out to full scale leaps there as the music
+    // leaps nowhere near.
+    const auto steepest = [&](int32_t lo, int32_t hi, bool entering) {
+        double most = 0;
+        for (int32_t i = std::max(lo, 1); i <= std::min(hi, n - 1); ++i)
+            if (!entering || (crest[i - from] != 0) != (crest[i - 1 - from] != 0))
+                most = std::max(most, std::abs(s.x[i] - s.x[i - 1]));
+        return most;
+    };
+    const double around =
+        std::max(steepest(f - ModelLocalSpan, f - 1, false), steepest(l + 2, l + 1 + ModelLocalSpan, false));
+    const double leap = steepest(std::max(f, from + 1), l, true);
+    if (leap > ModelCrestSteep * around) return false;
     const auto crestIn = [&](int32_t lo, int32_t hi) {
         for (int32_t j = std::max(lo, from); j <= std::min(hi, to); ++j)
             if (crest[j - from] != 0) return true;

@@ -514,14 +514,16 @@ TEST(ModelDetect, CrestsCutOffAtFullScaleAreNoClicksButDamageOverThemIs) {
         const char* Name;
         double Ripple, Right;
         std::vector<std::pair<int, std::vector<double>>> Clicks;
+        bool LeftOnly = false; // the clicks strike the left channel alone
     };
     const std::vector<double> spike = {-9000, -8500, -8000};
     const std::vector<double> bump =
         Shaped(9, [](int k) { return -12000 * std::sin(std::numbers::pi * (k + 0.5) / 9); });
     const std::vector<double> step = Shaped(25, [](int k) { return 14000 * std::exp(-4.0 * k / 25); });
     // A pop thrown out to full scale from inside it, where the left channel
-    // climbs to a cut crest: driven there on the left from a rise that is
-    // none of the music's own, clear of it on the right.
+    // climbs to a cut crest: driven there on the left in a leap that is none
+    // of the music's own, clear of it on the right; or on the left alone,
+    // where only that leap tells it from the crest.
     const std::vector<double> pop =
         Shaped(11, [](int k) { return 20000 * std::sin(std::numbers::pi * (k + 0.5) / 11); });
     const auto climbing = [&](int from) {
@@ -543,6 +545,11 @@ TEST(ModelDetect, CrestsCutOffAtFullScaleAreNoClicksButDamageOverThemIs) {
          300,
          0.5,
          {{climbing(6000), pop}, {climbing(18000), pop}, {climbing(30000), pop}}},
+        {"pops driven to full scale on the left channel alone",
+         0,
+         1,
+         {{climbing(6000), pop}, {climbing(18000), pop}, {climbing(30000), pop}},
+         true},
     };
     DeclickParams p;
     ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
@@ -557,7 +564,7 @@ TEST(ModelDetect, CrestsCutOffAtFullScaleAreNoClicksButDamageOverThemIs) {
             double v[2] = {rail(chord(i) + h, c.Ripple, i), rail(c.Right * chord(i) + h, c.Ripple, i)};
             for (const auto& [at, added] : c.Clicks)
                 if (i >= at && i < at + static_cast<int>(added.size()))
-                    for (double& x : v) x += added[i - at];
+                    for (int ch = 0; ch < (c.LeftOnly ? 1 : 2); ++ch) v[ch] += added[i - at];
             for (int ch = 0; ch < 2; ++ch)
                 b[2 * i + ch] = static_cast<int16_t>(std::clamp(std::round(v[ch]), -32768.0, 32767.0));
             cut += b[2 * i] == 32767 || b[2 * i] == -32768;
@@ -565,14 +572,15 @@ TEST(ModelDetect, CrestsCutOffAtFullScaleAreNoClicksButDamageOverThemIs) {
         ASSERT_GT(cut, n / 50) << c.Name;
         std::vector<Glitch> found;
         FindModelClicks(p, b.data(), 0, n - 1, 0, n - 1, found);
-        EXPECT_EQ(found.size(), 2 * c.Clicks.size()) << c.Name;
+        const size_t struck = c.LeftOnly ? 1 : 2;
+        EXPECT_EQ(found.size(), struck * c.Clicks.size()) << c.Name;
         for (const auto& [at, added] : c.Clicks)
             EXPECT_EQ(std::count_if(found.begin(), found.end(),
                                     [&](const Glitch& g) {
                                         return g.First <= at &&
                                                g.Last >= at + static_cast<int>(added.size()) / 2;
                                     }),
-                      2)
+                      struck)
                 << c.Name << " at " << at;
     }
 }
