@@ -131,8 +131,12 @@ namespace {
 // would take for a pop, which leaves the music where it was going. A span
 // within ModelOrder samples of full scale must be damage driven there (see
 // DrivenToRail): the model cannot predict a clipped crest's flat top either.
+// A span over a candidate of the errors that was turned down (overRejected)
+// must tower over the music (see Towering) whatever its isolation: that
+// candidate is a sign of the music changing there, which music rarely does
+// by more than twice its own height.
 bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, int32_t first, int32_t t,
-               int32_t lo, int32_t hi, int ch, Glitch& g) {
+               int32_t lo, int32_t hi, int ch, bool overRejected, Glitch& g) {
     const int length = span.Length();
     const bool smooth = span.Freedom() < length;
     const bool railed = AtFullScale(s, t - ModelOrder, t + length - 1 + ModelOrder);
@@ -143,7 +147,7 @@ bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, i
     // less far where it towers over the music, which music's spans rarely do.
     const Isolation isolation = IsolatedFall(s, s.a, span, t, railed);
     const double fall = isolation.Fall;
-    if (fall <= 0 ||
+    if (fall <= 0 || (overRejected && !Towering(s, block, t, t + length - 1)) ||
         (isolation.Around > fall / ModelSpanContrast &&
          (isolation.Around > fall / ModelTowerContrast || !Towering(s, block, t, t + length - 1))))
         return false;
@@ -174,14 +178,24 @@ bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, i
 } // namespace
 
 // The clicks the span statistics find in channel ch where the errors found
-// none (see FindModelClicks), added to out in order: of each run of flagged
-// spans, the strongest span free in each sample, else the strongest smooth
-// span, whose fall the music's own spans, rarely smooth, come far closer to
-// in the free statistic.
+// none that stands (see FindModelClicks), added to out in order: of each run
+// of flagged spans, the strongest span free in each sample, else the
+// strongest smooth span, whose fall the music's own spans, rarely smooth,
+// come far closer to in the free statistic.
 void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_t n, int ch,
                 const MusicAround& music, RepeatScratch& repeat, std::vector<Glitch>& out) {
     const size_t found = out.size();
-    size_t next = 0; // the first candidate of the errors not before the run
+    // The candidates of the errors that stand: kept, or changed ones the
+    // other channel may keep yet (see TakeChanged). One turned down was judged
+    // over the few samples its errors flagged, which in dense, loud music are
+    // often the first of a longer pop whose rest the model predicts, and so
+    // looked like a note struck; the spans over it weigh the damage whole.
+    const auto standing = [&](size_t k) {
+        return s.candidates[k].Kept || std::binary_search(s.changed.begin(), s.changed.end(), k);
+    };
+    size_t next = 0;   // the first candidate of the errors not before the run
+    size_t before = 0; // one past the last standing candidate before the run
+    size_t after = 0;  // the first standing candidate not before it
     for (int32_t i = 0; i < n; ++i) {
         if (!s.spanned[i]) continue;
         int32_t end = i, t = -1, u = -1;
@@ -191,16 +205,23 @@ void SpanClicks(const DeclickParams& p, ChannelScratch& s, int32_t first, int32_
         }
         const int32_t runFirst = i;
         i = end;
-        while (next < s.candidates.size() && s.candidates[next].Click.Last - first < runFirst) ++next;
-        if (next < s.candidates.size() && s.candidates[next].Click.First - first < end) continue;
+        while (next < s.candidates.size() && s.candidates[next].Click.Last - first < runFirst) {
+            if (standing(next)) before = next + 1;
+            ++next;
+        }
+        after = std::max(after, next);
+        while (after < s.candidates.size() && !standing(after)) ++after;
+        if (after < s.candidates.size() && s.candidates[after].Click.First - first < end) continue;
+        const bool overRejected = next < s.candidates.size() && s.candidates[next].Click.First - first < end;
         // Clear of the clicks beside it, those of the errors and the last one found here.
-        int32_t lo = next > 0 ? s.candidates[next - 1].Click.Last - first + 1 : 0;
+        int32_t lo = before > 0 ? s.candidates[before - 1].Click.Last - first + 1 : 0;
         if (out.size() > found) lo = std::max(lo, out.back().Last - first + 1);
-        const int32_t hi = next < s.candidates.size() ? s.candidates[next].Click.First - first - 1 : n - 1;
+        const int32_t hi = after < s.candidates.size() ? s.candidates[after].Click.First - first - 1 : n - 1;
         Glitch g;
         if ((t >= 0 && SpanClick(p, s, s.spans[std::countr_zero(static_cast<unsigned>(s.spanLength[t]))],
-                                 first, t, lo, hi, ch, g)) ||
-            (u >= 0 && SpanClick(p, s, s.smooth[s.smoothKind[u] - 1], first, u, lo, hi, ch, g))) {
+                                 first, t, lo, hi, ch, overRejected, g)) ||
+            (u >= 0 &&
+             SpanClick(p, s, s.smooth[s.smoothKind[u] - 1], first, u, lo, hi, ch, overRejected, g))) {
             g.First += first;
             g.Last += first;
             if (!RepeatedInMusic(music, ch, ModelOrder, g.First, g.Last, p.RelAmplitude / 100.0, repeat))
