@@ -160,7 +160,8 @@ private:
 // passes (RelAmplitude / 100)^2 + L - 1 times the block's error variance.
 // Where such spans lie apart from every click of the errors that stands (kept,
 // or kept but for the tests of a change of the music; over one turned down
-// only where the span towers over the music, see below), the strongest of
+// only where the span towers over the music, see below, and lies ModelOrder
+// samples from full scale), the strongest of
 // each run of them is a click over the span grown and refined as above, kept
 // only where it holds no sample at full scale and lies ModelOrder samples
 // from any, its fall is at least ModelSpanContrast times that of every span of

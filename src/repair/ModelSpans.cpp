@@ -134,7 +134,10 @@ namespace {
 // A span over a candidate of the errors that was turned down (overRejected)
 // must tower over the music (see Towering) whatever its isolation: that
 // candidate is a sign of the music changing there, which music rarely does
-// by more than twice its own height.
+// by more than twice its own height. Nor may it lie within ModelOrder
+// samples of full scale, where loud music cut off at its crests towers over
+// the model's rebuilding of it, and the candidate turned down there was
+// judged with the crest in view.
 bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, int32_t first, int32_t t,
                int32_t lo, int32_t hi, int ch, bool overRejected, Glitch& g) {
     const int length = span.Length();
@@ -147,7 +150,7 @@ bool SpanClick(const DeclickParams& p, ChannelScratch& s, SpanReduction& span, i
     // less far where it towers over the music, which music's spans rarely do.
     const Isolation isolation = IsolatedFall(s, s.a, span, t, railed);
     const double fall = isolation.Fall;
-    if (fall <= 0 || (overRejected && !Towering(s, block, t, t + length - 1)) ||
+    if (fall <= 0 || (overRejected && (railed || !Towering(s, block, t, t + length - 1))) ||
         (isolation.Around > fall / ModelSpanContrast &&
          (isolation.Around > fall / ModelTowerContrast || !Towering(s, block, t, t + length - 1))))
         return false;
