@@ -163,10 +163,11 @@ private:
 // only where the span towers over the music, see below, and lies ModelOrder
 // samples from full scale), the strongest of
 // each run of them is a click over the span grown and refined as above, kept
-// only where it holds no sample at full scale and lies ModelOrder samples
-// from any, its fall is at least ModelSpanContrast times that of every span of
-// its length within ModelLocalSpan samples on each side (beyond ModelOrder
-// samples of it; ModelTowerContrast times where the span rebuilt by the
+// only where (within ModelOrder samples of full scale) it is damage that drove
+// the wave there (see DrivenToRail), its fall is at least ModelSpanContrast
+// times that of every span of its length within ModelLocalSpan samples on
+// each side (beyond ModelOrder samples of it, and beside full scale only those
+// whose errors no sample at full scale enters; ModelTowerContrast times where the span rebuilt by the
 // block's model departs from its samples by more than ModelTowering times
 // the block's root mean square: music's own spans rarely tower so),
 // rebuilding its extent takes away at least ModelSpanConfirm times that
