@@ -88,6 +88,13 @@ std::vector<int16_t> DamagedBuffer(int n) {
     return b;
 }
 
+// The factory preset "Model (Records)".
+DeclickParams RecordsPreset() {
+    DeclickParams p;
+    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    return p;
+}
+
 DeclickParams ModelParams() {
     DeclickParams p;
     p.Shape = csModel;
@@ -466,8 +473,7 @@ TEST(ModelDetect, OnsetsAreNoClicksButClicksJustAfterThemAndInLoudMusicAre) {
          clipped,
          {{20013, {12000, 11000, 10000}}, {22476, {30000}}, {31575, step}}},
     };
-    DeclickParams p;
-    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    DeclickParams p = RecordsPreset();
     const int n = 44100;
     for (const OnsetCase& c : cases) {
         std::mt19937 random(7);
@@ -551,8 +557,7 @@ TEST(ModelDetect, CrestsCutOffAtFullScaleAreNoClicksButDamageOverThemIs) {
          {{climbing(6000), pop}, {climbing(18000), pop}, {climbing(30000), pop}},
          true},
     };
-    DeclickParams p;
-    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    DeclickParams p = RecordsPreset();
     const int n = 44100;
     for (const Case& c : cases) {
         std::mt19937 random(3);
@@ -608,8 +613,7 @@ TEST(ModelDetect, ALongBurstWhereTheMusicChangesIsAClickAndTheChangeIsNot) {
         const double entering = EnteringNote(i, note, 3000, 400);
         for (std::vector<double>& c : x) c[i] = Tones(i, 0.5) + hiss(random) + entering;
     }
-    DeclickParams p;
-    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    DeclickParams p = RecordsPreset();
     // The burst's height on each channel: none, on the left alone, on both.
     const double cases[][2] = {{0, 0}, {12000, 0}, {12000, 8000}};
     for (const auto& heights : cases) {
@@ -649,8 +653,7 @@ TEST(ModelDetect, AClickOnBothChannelsWhereTheMusicChangesOnOneIsAClickOnBoth) {
         x[0][i] = Tones(i, 0.5) + hiss(random);
         x[1][i] = Tones(i, 0.5) + hiss(random) + EnteringNote(i, note, 8000, 40);
     }
-    DeclickParams p;
-    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    DeclickParams p = RecordsPreset();
     for (const double height : {0.0, 4500.0, 6000.0}) {
         std::vector<int16_t> b(2 * n, 0);
         for (int i = 0; i < n; ++i)
@@ -684,8 +687,7 @@ TEST(ModelDetect, AStrongClickHiddenByASoundStruckOnOneChannelIsAClickWithItsPar
         x[0][i] = Tones(i, 0.5) + hiss(random);
         x[1][i] = Tones(i, 0.5) + hiss(random) + struck;
     }
-    DeclickParams p;
-    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    DeclickParams p = RecordsPreset();
     // The click's height on the left and on the right, and the clicks found.
     const struct {
         double Left, Right;
@@ -719,8 +721,7 @@ TEST(ModelDetect, AStrongClickHiddenByASoundStruckOnOneChannelIsAClickWithItsPar
 // loud that its own crests are cut off, or such a crest alone, gives nothing.
 TEST(ModelDetect, ALoudPopThatTheBlocksModelLearntIsFoundAsASpan) {
     const int n = 44100, at = 20000;
-    DeclickParams p;
-    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    DeclickParams p = RecordsPreset();
     // A rounded rise of the given width and height from sample start on, at i.
     const auto rounded = [](int i, int start, int width, double height) {
         return i >= start && i < start + width
@@ -857,8 +858,7 @@ TEST(ModelDetect, TheTwoChannelsTogetherFindDamageTheMusicOfTheOtherDoesNotExpla
          {1, 1},
          {1, 1}},
     };
-    DeclickParams p;
-    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    DeclickParams p = RecordsPreset();
     const int n = 44100;
     for (const Case& c : cases) {
         const std::vector<int16_t> b = StereoMusic(n, c.Gain, c.Hiss, c.Clicks);
@@ -902,8 +902,7 @@ TEST(ModelDetect, TheTwoChannelsTogetherFindDamageTheMusicOfTheOtherDoesNotExpla
 // without it finds it plain damage. Found on both channels, nothing else.
 TEST(ModelDetect, ALongScratchInDenseLoudMusicIsFoundOnBothChannels) {
     const int n = 44100, at = 22000, length = 96;
-    DeclickParams p;
-    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    DeclickParams p = RecordsPreset();
     struct Case {
         unsigned Seed;
         double Height; // of the scratch on the left channel; the right has 0.7 of it
@@ -973,8 +972,7 @@ std::vector<int16_t> DistortedRock(int n, int at, int width, double height) {
 // found on both channels, over its extent; the music alone gives nothing.
 TEST(ModelDetect, APopToweringOverDenseDistortedMusicIsFound) {
     const int n = 44100, at = 30000;
-    DeclickParams p;
-    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    DeclickParams p = RecordsPreset();
     const struct {
         int Width;
         double Height;
@@ -998,8 +996,7 @@ TEST(ModelDetect, APopToweringOverDenseDistortedMusicIsFound) {
 // found on both channels, and nothing else is.
 TEST(ModelDetect, ALoudPopThatSkewsItsBlocksModelIsFoundOnBothChannels) {
     const int n = 44100, at = 22000;
-    DeclickParams p;
-    ApplyClickPreset(*GetClickPreset(FactoryClickPresets(), "Model (Records)"), p);
+    DeclickParams p = RecordsPreset();
     struct Case {
         unsigned Seed;
         int Length;
