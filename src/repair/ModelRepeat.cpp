@@ -82,7 +82,7 @@ constexpr int32_t Run = 32;
 
 // Whether any of the Run errors from e, times flip, reaches least (both in
 // every lane).
-bool AnyReaches(const float* e, Lanes flip, Lanes least) {
+bool AnyReaches(const float* e, const Lanes& flip, const Lanes& least) {
     using Mask = int32_t __attribute__((vector_size(32)));
     Mask any = {};
     for (int v = 0; v < Run / LaneCount; ++v) {
