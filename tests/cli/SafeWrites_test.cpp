@@ -104,7 +104,7 @@ TEST_F(CliSafeWrites, FifosAndDevicesAreRefusedAtOnce) {
     const std::string fifo = dir / "fifo.wav";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
-    for (const std::string& command : {"info", "samples", "find-clicks", "declick-direct"}) {
+    for (const char* command : {"info", "samples", "find-clicks", "declick-direct"}) {
         const CliResult r = RunCli({command, fifo, "--yes"});
         EXPECT_NE(r.Code, 0) << command;
         EXPECT_TRUE(Contains(r.Err, fifo + " is not a regular file") || r.Code == 2) << command << r.Err;

@@ -94,7 +94,9 @@ TEST_F(CompatTest, EndsMatchWithinTheRelativeSizeTruncatedAndZeroTakenAsOne) {
         ui.Messages.clear();
         EXPECT_EQ(FindNextCompatibleBlock(wave, p), c.Found) << c.Reference << " " << c.Candidate;
         EXPECT_EQ(wave.CompatStart, c.Found ? 1500 : -1);
-        if (!c.Found) EXPECT_EQ(ui.LastMessage(), "No compatible block found");
+        if (!c.Found) {
+            EXPECT_EQ(ui.LastMessage(), "No compatible block found");
+        }
     }
 }
 

@@ -223,9 +223,10 @@ TEST_F(FindClicksTest, ThreadsListExactlyWhatOneThreadLists) {
         params.ProcessRight = !params.ProcessLeft || uniform(0, 3) != 0;
         wave.SelStart = uniform(0, 20000);
         wave.SelEnd = uniform(wave.SelStart + 1, Length - 1);
-        if (round % 3 == 0)
+        if (round % 3 == 0) {
             ASSERT_TRUE(wave.Overlays.AddLine(uniform(0, Length - 500), uniform(Length - 400, Length - 1),
                                               uniform(0, 1), 0, 500));
+        }
         const bool includeUpdates = round % 2 == 0;
 
         labels.clear();

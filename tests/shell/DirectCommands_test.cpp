@@ -55,7 +55,9 @@ TEST(DirectCommands, AFileThatCannotBeWrittenIsReportedAfterTheQuestion) {
             EXPECT_EQ(editor.CurrentWave->FileName, path);
             EXPECT_TRUE(editor.CurrentWave->UndoList.empty()) << c.Name;
             EXPECT_EQ(editor.Clicks, nullptr) << c.Name;
-            if (!gone) EXPECT_EQ(test::ReadFile(path), before) << c.Name;
+            if (!gone) {
+                EXPECT_EQ(test::ReadFile(path), before) << c.Name;
+            }
             Prog = ProgramState{};
             Config = Settings{};
         }

@@ -22,8 +22,8 @@ struct WavLayout {
     uint16_t Bits = 16;
     uint16_t Format = 1;
     uint32_t FmtExtra = 0;           // bytes beyond the 16 fixed ones of the format chunk
-    std::vector<Chunk> Before;       // chunks between "fmt " and "data"
-    std::vector<uint8_t> Trailer;    // bytes after the data chunk
+    std::vector<Chunk> Before{};     // chunks between "fmt " and "data"
+    std::vector<uint8_t> Trailer{};  // bytes after the data chunk
     int64_t DataLengthOverride = -1; // a stored data length other than the true one
 };
 
