@@ -12,6 +12,18 @@ double MedianSize(std::vector<double>& sizes) {
 }
 
 // The clicks of list from own on, in order, merged among those before own.
+bool AtFullScale(const ChannelScratch& s, int32_t f, int32_t l) {
+    for (int32_t i = std::max(f, 0); i <= std::min<int32_t>(l, static_cast<int32_t>(s.x.size()) - 1); ++i)
+        if (Rail(s.x[i]) != 0) return true;
+    return false;
+}
+
+void MergeIn(std::vector<Glitch>& list, const std::vector<Glitch>& added) {
+    const size_t own = list.size();
+    list.insert(list.end(), added.begin(), added.end());
+    MergeByFirst(list, own);
+}
+
 void MergeByFirst(std::vector<Glitch>& list, size_t own) {
     std::inplace_merge(list.begin(), list.begin() + static_cast<ptrdiff_t>(own), list.end(),
                        [](const Glitch& a, const Glitch& b) { return a.First < b.First; });

@@ -210,7 +210,11 @@ struct Levels {
 
 // Lookups shared by the steps (ModelChannel.cpp).
 double MedianSize(std::vector<double>& sizes);
+// Whether a sample of f .. l (clipped to the buffer) is at full scale.
+bool AtFullScale(const ChannelScratch& s, int32_t f, int32_t l);
 void MergeByFirst(std::vector<Glitch>& list, size_t own);
+// The clicks of added merged into list (both in order).
+void MergeIn(std::vector<Glitch>& list, const std::vector<Glitch>& added);
 uint8_t UpwardOf(const ChannelScratch& s, int32_t f, int32_t l);
 size_t ModelAt(ChannelScratch& s, int32_t i);
 

@@ -91,10 +91,7 @@ namespace {
 // crest cut off at full scale: it holds no sample at full scale, or it is
 // damage that drove the wave there (see DrivenToRail).
 bool NoCrest(ChannelScratch& s, int32_t f, int32_t l) {
-    const int32_t n = static_cast<int32_t>(s.x.size());
-    bool railed = false;
-    for (int32_t i = std::max(f, 0); i <= std::min(l, n - 1) && !railed; ++i) railed = Rail(s.x[i]) != 0;
-    if (!railed) return true;
+    if (!AtFullScale(s, f, l)) return true;
     const size_t block = ModelAt(s, f + (l - f) / 2);
     return block < s.ends.size() && DrivenToRail(s, block, f, l);
 }
@@ -130,12 +127,7 @@ void TakeCrests(const DeclickParams& p, ChannelScratch (&channel)[2], int32_t fi
                 taken[ch].push_back(c.Click);
         }
     }
-    for (int ch = 0; ch < 2; ++ch) {
-        std::vector<Glitch>& list = found[ch];
-        const size_t own = list.size();
-        list.insert(list.end(), taken[ch].begin(), taken[ch].end());
-        MergeByFirst(list, own);
-    }
+    for (int ch = 0; ch < 2; ++ch) MergeIn(found[ch], taken[ch]);
 }
 
 namespace {
@@ -177,12 +169,7 @@ void AddPartners(ChannelScratch (&channel)[2], int32_t first, std::vector<Glitch
                 added.push_back(partner);
         }
     }
-    for (int ch = 0; ch < 2; ++ch) {
-        std::vector<Glitch>& list = found[ch];
-        const size_t own = list.size();
-        list.insert(list.end(), partners[1 - ch].begin(), partners[1 - ch].end());
-        MergeByFirst(list, own);
-    }
+    for (int ch = 0; ch < 2; ++ch) MergeIn(found[ch], partners[1 - ch]);
 }
 
 } // namespace vornel::model

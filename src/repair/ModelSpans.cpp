@@ -6,13 +6,6 @@ namespace vornel::model {
 
 namespace {
 
-// Whether a sample of f .. l is at full scale.
-bool AtFullScale(const ChannelScratch& s, int32_t f, int32_t l) {
-    for (int32_t i = std::max(f, 0); i <= std::min<int32_t>(l, static_cast<int32_t>(s.x.size()) - 1); ++i)
-        if (Rail(s.x[i]) != 0) return true;
-    return false;
-}
-
 // The fall in error of the span of span.Length() samples from t under the
 // model a, and the largest fall of the spans of its length (at its steps)
 // within ModelLocalSpan samples on each side and beyond the ModelOrder
@@ -72,18 +65,27 @@ bool Towers(const ChannelScratch& s, size_t block, int32_t f, int32_t l) {
     return peak * peak > BlockPower(s, block);
 }
 
+// How far the samples of f .. l depart at most from the music the model a
+// rebuilds across them (into s.rebuilt), those at full scale passed over
+// where belowRail; -1 where the system is singular.
+double PeakDeparture(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l, bool belowRail) {
+    const int p = static_cast<int>(a.size()) - 1;
+    const int32_t n = static_cast<int32_t>(s.x.size());
+    const int32_t from = std::max(0, f - p), to = std::min(n - 1, l + p);
+    s.rebuilt.assign(s.x.begin() + from, s.x.begin() + to + 1);
+    if (!ArInterpolate(s.rebuilt, f - from, l - from, a, s.ar)) return -1;
+    double peak = 0;
+    for (int32_t i = f; i <= l; ++i)
+        if (!belowRail || Rail(s.x[i]) == 0) peak = std::max(peak, std::abs(s.x[i] - s.rebuilt[i - from]));
+    return peak;
+}
+
 // Whether the span f .. l rebuilt by the block's model (loaded into s.a)
 // departs somewhere from the samples there by more than ModelTowering times
 // the block's root mean square: a displacement that towers over the music.
 bool Towering(ChannelScratch& s, size_t block, int32_t f, int32_t l) {
-    const int p = static_cast<int>(s.a.size()) - 1;
-    const int32_t n = static_cast<int32_t>(s.x.size());
-    const int32_t from = std::max(0, f - p), to = std::min(n - 1, l + p);
-    s.rebuilt.assign(s.x.begin() + from, s.x.begin() + to + 1);
-    if (!ArInterpolate(s.rebuilt, f - from, l - from, s.a, s.ar)) return false;
-    double peak = 0;
-    for (int32_t i = f; i <= l; ++i) peak = std::max(peak, std::abs(s.x[i] - s.rebuilt[i - from]));
-    return peak * peak > ModelTowering * ModelTowering * BlockPower(s, block);
+    const double peak = PeakDeparture(s, s.a, f, l, false);
+    return peak >= 0 && peak * peak > ModelTowering * ModelTowering * BlockPower(s, block);
 }
 
 } // namespace
@@ -107,15 +109,9 @@ bool DrivenToRail(ChannelScratch& s, size_t block, int32_t f, int32_t l) {
     while (uf > 0 && Rail(s.x[uf - 1]) != 0) --uf;
     while (ul < n - 1 && Rail(s.x[ul + 1]) != 0) ++ul;
     double unused = 0;
-    const int p = RepairModel(s, uf, ul, unused);
-    if (p == 0) return false;
-    const int32_t from = std::max(0, uf - p), to = std::min(n - 1, ul + p);
-    s.rebuilt.assign(s.x.begin() + from, s.x.begin() + to + 1);
-    if (!ArInterpolate(s.rebuilt, uf - from, ul - from, s.repair, s.ar)) return false;
-    double peak = 0;
-    for (int32_t i = uf; i <= ul; ++i)
-        if (Rail(s.x[i]) == 0) peak = std::max(peak, std::abs(s.x[i] - s.rebuilt[i - from]));
-    return peak * peak > ModelRailTower * ModelRailTower * BlockPower(s, block);
+    if (RepairModel(s, uf, ul, unused) == 0) return false;
+    const double peak = PeakDeparture(s, s.repair, uf, ul, true);
+    return peak >= 0 && peak * peak > ModelRailTower * ModelRailTower * BlockPower(s, block);
 }
 
 namespace {

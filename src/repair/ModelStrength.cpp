@@ -55,6 +55,20 @@ Strength Refitted(ChannelScratch& s, size_t block, int32_t first, int32_t f, int
     return Rebuilding(s, s.clean, f, l, damaged);
 }
 
+namespace {
+
+// The squared prediction errors of x[from .. to] by the model a.
+double SquaredErrors(std::span<const double> x, const ArCoefficients& a, int32_t from, int32_t to) {
+    double sum = 0;
+    for (int32_t i = from; i <= to; ++i) {
+        const double e = ErrorAt(x, i, 0, a);
+        sum += e * e;
+    }
+    return sum;
+}
+
+} // namespace
+
 // The runs of samples at full scale that lie in f .. l rebuilt, each from
 // all the other samples, by the model a (into s.rebuilt, from f - p on): how
 // far beyond full scale they are put in all, and the squared prediction
@@ -64,9 +78,7 @@ Strength Refitted(ChannelScratch& s, size_t block, int32_t first, int32_t f, int
 Freed FreeRails(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l) {
     constexpr double top = std::numeric_limits<int16_t>::max(), bottom = std::numeric_limits<int16_t>::min();
     const auto rail = [&](int32_t i) { return Rail(s.x[i]); };
-    bool any = false;
-    for (int32_t i = f; i <= l && !any; ++i) any = rail(i) != 0;
-    if (!any) return {};
+    if (!AtFullScale(s, f, l)) return {};
     const int p = static_cast<int>(a.size()) - 1;
     const int32_t n = static_cast<int32_t>(s.x.size());
     const int32_t from = std::max(0, f - p), to = std::min(n - 1, l + p);
@@ -86,10 +98,7 @@ Freed FreeRails(ChannelScratch& s, const ArCoefficients& a, int32_t f, int32_t l
             freed.Beyond += sign > 0 ? s.rebuilt[k - from] - top : bottom - s.rebuilt[k - from];
         i = j + 1;
     }
-    for (int32_t i = f; i <= to; ++i) {
-        const double r = ErrorAt(s.rebuilt, i - from, 0, a);
-        freed.Left += r * r;
-    }
+    freed.Left = SquaredErrors(s.rebuilt, a, f - from, to - from);
     return freed;
 }
 
@@ -107,16 +116,6 @@ bool Clipping(ChannelScratch& s, const ArCoefficients& a, double variance, int32
 }
 
 namespace {
-
-// The squared prediction errors of x[from .. to] by the model a.
-double SquaredErrors(std::span<const double> x, const ArCoefficients& a, int32_t from, int32_t to) {
-    double sum = 0;
-    for (int32_t i = from; i <= to; ++i) {
-        const double e = ErrorAt(x, i, 0, a);
-        sum += e * e;
-    }
-    return sum;
-}
 
 double SumOfSquares(std::span<const double> errors) {
     double sum = 0;
